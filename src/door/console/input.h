@@ -1,0 +1,20 @@
+// Door input: the caller's bytes and the sysop's keys merged into one poll,
+// the line editor, the page check and the watches that run while the door waits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Key codes returned by DoorInkey besides 1-255.
+constexpr int16_t kKeyStatusChanged = -2;
+constexpr int16_t kKeyExtended = 256;  // + scan code
+
+int16_t DoorInkey();
+void DoorInput(std::string& buffer);
+void CheckInactivity();
+void CheckTimeLeft();
+void UpdateStatusClock();
+void MorePrompt();
+void PressAnyKey();
+int16_t PeekAnyKey();
+void HookCtrlBreak();

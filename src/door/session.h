@@ -1,0 +1,74 @@
+// DoorSession: the one program-wide record of the current call. Every number
+// starts at 0 and every text empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DoorSessionData {
+  // From ZORBELL.CFG
+  std::string DropPath;
+  std::string BbsName;
+  int16_t PcbMode = 0;
+
+  // The line
+  int16_t LocalMode = 0;
+  int16_t ComPort = 0;
+  int32_t ConnectSpeed = 0;
+  int32_t PortSpeed = 0;
+  int16_t NodeNumber = 0;
+
+  // The caller
+  std::string FullName;
+  std::string FirstName;
+  std::string LastName;
+  std::string City;
+  std::string HomePhone;
+  std::string BusinessPhone;
+  std::string Password;
+  int16_t SecurityLevel = 0;
+  int32_t TimesOn = 0;
+  std::string LastDateOn;
+  std::string ExpireDate;
+  int32_t Uploads = 0;
+  int32_t Downloads = 0;
+  int16_t PageLength = 0;
+  int16_t AnsiMode = 0;
+  int16_t MinutesAllowed = 0;
+  std::string SysopName;
+  std::string MainPath;
+  int32_t UserRecord = 0;
+  std::string PcbSysRecord;   // 128 bytes as read
+  std::string PcbUserRecord;  // 400 bytes as read
+
+  // Time
+  int32_t StartTime = 0;
+  std::string StartClock;
+  std::string ClockText;
+  int16_t MinutesAdjust = 0;
+  int16_t MinutesLeft = 0;
+  int16_t TimeWarning = 0;
+
+  // Fixed texts, set by InitDoor
+  std::string CrLf;
+  std::string TimeExpiredText;
+  std::string TimeWarningText;
+  std::string AnsiClearText;
+
+  // Paging, status and input state
+  int16_t LineCount = 0;
+  int16_t PagingOn = 0;
+  int16_t MoreStyle = 0;
+  int16_t RedisplayRequested = 0;
+  int16_t StopRequested = 0;
+  int16_t NonStop = 0;
+  int16_t StatusClockOn = 0;
+  int16_t InChat = 0;
+  int32_t LastKeyTime = 0;
+};
+
+extern DoorSessionData DoorSession;
+
+// Puts every piece of door-interface state (this record and the private state of
+// the door units) back to its program-start value.
+void ResetDoorState();

@@ -1,0 +1,4 @@
+// WRAPWORD: moves the word being typed in a chat to the next line.
+#pragma once
+
+void WrapWord();

@@ -1,0 +1,72 @@
+// DOS file services. Names are DOS names: backslashes, an optional drive
+// prefix, matched case-insensitively when the exact name is absent.
+// Every failure raises a RuntimeError with its BASIC error number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+enum class DosAccess { Read, Write, ReadWrite };
+enum class DosShare { Compatibility, DenyAll, DenyWrite, DenyRead, DenyNone };
+enum class DosWhence { Start, Current, End };
+
+// Opens an existing file (ReadWrite creates a missing one, empty); returns a handle.
+// Errors: 53 not found, 76 path not found, 70 permission denied, 75 a directory.
+int DosOpen(std::string_view name, DosAccess access, DosShare share);
+
+// Creates (or truncates) a file for writing; returns a handle.
+int DosCreate(std::string_view name);
+
+// Reads up to count bytes; returns how many were read (0 at the end of the file).
+int DosRead(int handle, void* buffer, int count);
+
+// Writes count bytes. Errors: 61 disk full, 57 device I/O error.
+void DosWrite(int handle, const void* buffer, int count);
+void DosWrite(int handle, std::string_view bytes);
+
+// Moves the file position; returns the new position.
+int32_t DosSeek(int handle, int32_t offset, DosWhence whence);
+
+int32_t DosFileLength(int handle);
+
+// Forces written data to the disk (so a rename after it is safe).
+void DosCommit(int handle);
+
+void DosClose(int handle);
+
+// Closes every file the program has open.
+void DosCloseAll();
+
+// Holds an exclusive advisory lock on the whole file, waiting for it; released by
+// DosUnlock or when the handle is closed.
+void DosLockFile(int handle);
+void DosUnlockFile(int handle);
+
+// Renames a file, replacing any file of the new name.
+void DosRename(std::string_view from, std::string_view to);
+
+// Deletes a file.
+void DosDelete(std::string_view name);
+
+// Sequential text input, as BASIC's INPUT # and LINE INPUT # read a text file.
+// A line ends at CR LF, at a lone LF or at a lone CR; a Ctrl-Z ends the file.
+
+// True when no more text can be read from the handle.
+bool DosEof(int handle);
+
+// Reads one whole line without its line end. Error 62 at the end of the file.
+std::string DosLineInput(int handle);
+
+// Reads one input item: leading blanks skipped, ends at a comma or the line end;
+// an item starting with a double quote runs to the next double quote. Error 62 at
+// the end of the file.
+std::string DosInputItem(int handle);
+
+// Reads one numeric input item (ended by a comma, a blank or the line end) and
+// returns its value; text that is no number reads as 0. Error 62 at the end.
+double DosInputNumber(int handle);
+
+}  // namespace pc

@@ -1,0 +1,46 @@
+// The far side of a serial port: the line to the caller's modem or terminal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pc {
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // Takes up to max bytes that have arrived from the caller; never waits.
+  virtual int ReadAvailable(uint8_t* buffer, int max) = 0;
+
+  // Sends one byte towards the caller.
+  virtual void Write(uint8_t byte) = 0;
+
+  // Pushes out bytes written so far.
+  virtual void Flush() {}
+
+  // Data carrier detect: false once the far side has hung up.
+  virtual bool CarrierDetect() = 0;
+
+  // Clear to send: the far side can take another byte.
+  virtual bool ClearToSend() = 0;
+
+  // The line speed programmed through the divisor (0 = not set).
+  virtual void SetSpeed(int /*baud*/) {}
+
+  // DTR and RTS as the modem control register drives them.
+  virtual void SetModemControl(bool /*dtr*/, bool /*rts*/) {}
+
+  // A descriptor to wait on for incoming bytes or a hang-up; -1 when there is none.
+  virtual int WaitDescriptor() const { return -1; }
+
+  // Restores the line's settings at program end, leaving the call up.
+  virtual void Release() {}
+};
+
+// Opens a host endpoint: a device path (/dev/ttyS0, a pty), "stdio" or "fd:N".
+// Returns nullptr when it cannot be opened; error receives the reason.
+std::unique_ptr<Line> OpenHostLine(const std::string& spec, std::string& error);
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+// Model of the 8259 interrupt controller at ports 0x20 (commands, EOI) and
+// 0x21 (the interrupt mask register).
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Pic {
+ public:
+  uint8_t Read(uint16_t port) const;
+  void Write(uint16_t port, uint8_t value);
+
+  // Sets the level of an interrupt request line (IRQ 0 to 7).
+  void SetRequest(int irq, bool level);
+
+  // The highest-priority IRQ that is requested, unmasked and not blocked by one in
+  // service; -1 when none. Acknowledge marks it in service.
+  int Pending() const;
+  void Acknowledge(int irq);
+
+ private:
+  uint8_t imr_ = 0xFF;  // all masked at power-on, as DOS leaves unused lines
+  uint8_t irr_ = 0;
+  uint8_t isr_ = 0;
+};
+
+}  // namespace pc

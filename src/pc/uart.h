@@ -1,0 +1,39 @@
+// Model of an 8250/16450/16550 UART: RBR/THR, IER, IIR/FCR, LCR (with DLAB),
+// MCR, LSR, MSR, SCR and a 16-byte receive FIFO. Its far side is a Line.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "pc/line.h"
+
+namespace pc {
+
+class Uart {
+ public:
+  explicit Uart(Line* line);
+
+  // Register access; reg is the offset from the base address (0 to 7).
+  uint8_t Read(int reg);
+  void Write(int reg, uint8_t value);
+
+  // Moves bytes that arrived on the line into the receive FIFO and refreshes
+  // the modem status; called at the PC's pump points.
+  void Poll();
+
+  // The interrupt output as it reaches the 8259: received data available,
+  // IER bit 0 set and MCR OUT2 on.
+  bool InterruptRequest() const;
+
+  // A descriptor to wait on for this UART's line (-1 when none).
+  int WaitDescriptor() const;
+
+ private:
+  Line* line_;
+  std::deque<uint8_t> rx_;
+  uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0, fcr_ = 0;
+  uint8_t dll_ = 0, dlm_ = 0;
+  bool overrun_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,37 @@
+// The score file ZORSCORE.DAT: one 33-byte record per caller, no header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlayerRecord {
+  std::string name;  // 25 characters, blank-padded
+  int16_t won = 0;
+  int16_t lost = 0;
+  int16_t tied = 0;
+  int16_t hiScore = 0;
+};
+
+struct CallerStatsData {
+  int16_t won = 0;
+  int16_t lost = 0;
+  int16_t tied = 0;
+  int16_t hiScore = 0;
+};
+
+extern CallerStatsData CallerStats;
+extern int16_t callerRecordNo;
+extern int16_t recordCount;
+extern PlayerRecord recordBuffer;
+// Entries 1 to recordCount are PlayerTable[0] to PlayerTable[recordCount - 1].
+extern std::vector<PlayerRecord> PlayerTable;
+
+// Makes PlayerTable hold one empty entry (program start).
+void CreatePlayerTable();
+void LoadPlayer();
+void SavePlayer();
+void LoadAllPlayers();
+
+// Puts the records' program-wide state back to its start value.
+void ResetRecordsState();
