@@ -33,5 +33,9 @@ void LoadPlayer();
 void SavePlayer();
 void LoadAllPlayers();
 
+// One more game on a won, lost or tied count; a count at 32767 stays there
+// instead of wrapping to a negative number.
+int16_t AddOneGame(int16_t count);
+
 // Puts the records' program-wide state back to its start value.
 void ResetRecordsState();

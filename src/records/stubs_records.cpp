@@ -14,6 +14,7 @@ void LoadPlayer() {}
 void SavePlayer() {}
 void LoadAllPlayers() {}
 void ResetRecordsState() {}
+int16_t AddOneGame(int16_t count) { return count < INT16_MAX ? count + 1 : count; }
 void SortByHiScore() {}
 void SortByWinPct() {}
 std::string WinPctText(const PlayerRecord&) { return " .000"; }
