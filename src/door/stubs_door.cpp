@@ -19,42 +19,14 @@
 #include "door/wait.h"
 #include "door/wrapword.h"
 #include "pc/program.h"
+#include "door/door_state.h"
 
-DoorSessionData DoorSession;
+void ResetSerialState() {}
+void ResetChatState() {}
+void ResetDoorConfig() { DoorConfigFile = 0; }
+
 int DoorConfigFile;
 
-void ResetDoorState() { DoorSession = DoorSessionData{}; }
-void BindLocalFlag(int16_t*) {}
-void DoorPrint(std::string_view) {}
-void DoorLocate(int16_t, int16_t) {}
-void DoorPrintAt(int16_t, int16_t, std::string_view) {}
-void DoorClearEol() {}
-void DoorColor(std::string_view) {}
-void DoorBackspace(int16_t) {}
-void DoorCls() {}
-void DoorWrite(std::string_view, int16_t, int16_t) {}
-void DoorNewLine(int16_t) {}
-void LocalClearWindow() {}
-void LocalClearScreen() {}
-uint16_t LocalGetCursor() { return 0; }
-void LocalSetCursor(uint16_t) {}
-void LocalShowCursor(int16_t) {}
-void LocalWriteRaw(std::string_view) {}
-int16_t LocalKeyRead() { return 13; }
-uint16_t LocalKeyPeek() { return 0; }
-int16_t DoorInkey() { return 13; }
-void DoorInput(std::string& buffer) { buffer.clear(); }
-void CheckInactivity() {}
-void CheckTimeLeft() {}
-void UpdateStatusClock() {}
-void MorePrompt() {}
-void PressAnyKey() {}
-int16_t PeekAnyKey() { return 0; }
-void HookCtrlBreak() {}
-void WaitSeconds(int16_t) {}
-int32_t GetTime() { return 0; }
-int32_t GetTimeFor(int, int, int, int, int, int) { return 0; }
-void TimeCredit(int16_t) {}
 int16_t FileMissing(std::string_view) { return 1; }
 void ReadDoorConfig(std::string_view) {}
 void InitDoor() {}

@@ -1,0 +1,307 @@
+// Door input: one poll over the caller's bytes and the sysop's keyboard, the line
+// editor, the page check and the watches that run while the door waits.
+#include "door/console/input.h"
+
+#include "door/console/local.h"
+#include "door/console/output.h"
+#include "door/dochat.h"
+#include "door/door_state.h"
+#include "door/gettime.h"
+#include "door/leave.h"
+#include "door/serial/serial.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "door/timcred.h"
+#include "door/wait.h"
+#include "pc/keyboard.h"
+#include "pc/vectors.h"
+
+namespace {
+
+constexpr int16_t kEnter = 13;
+constexpr int16_t kBackspace = 8;
+constexpr int16_t kEsc = 27;
+constexpr int16_t kCtrlK = 11;
+constexpr int16_t kCtrlX = 24;
+
+constexpr int16_t Extended(uint8_t scan) { return kKeyExtended + scan; }
+
+constexpr int32_t kNoResponseSeconds = 240;
+constexpr int32_t kClockRefreshSeconds = 60;
+constexpr int16_t kWarningMinutes = 5;
+
+constexpr const char* kRed = "\x1b[0;1;31m";
+constexpr const char* kYellow = "\x1b[0;1;33m";
+constexpr const char* kWhite = "\x1b[0;1;37m";
+
+// The status clock: when it was last refreshed, and whether it has started.
+int32_t clockRefreshed = 0;
+bool clockStarted = false;
+
+int16_t UpperCased(int16_t key) {
+  if (key >= 'a' && key <= 'z' && DoorSession.InChat == 0) return key - 32;
+  return key;
+}
+
+[[noreturn]] void SendCallerBack() {
+  DoorColor(kRed);
+  DoorWrite("\r\n\r\nReturning You To The BBS", 1, 1);
+  WaitSeconds(2);
+  Leave();
+}
+
+// Carries out a key read from the sysop's keyboard; returns its key code.
+int16_t LocalKeyAction(int16_t key) {
+  switch (key) {
+    case Extended(pc::kScanF5):
+      DosShell();
+      return kEnter;
+    case Extended(pc::kScanF8):
+      SendCallerBack();
+    case Extended(pc::kScanF10):
+      if (DoorSession.InChat != 0) return 0;
+      SysopChat();
+      return kEnter;
+    case Extended(pc::kScanHome):
+      StatusLine(0);
+      return kKeyStatusChanged;
+    case Extended(pc::kScanEnd):
+      StatusLine(2);
+      return kKeyStatusChanged;
+    case Extended(pc::kScanPgDn):
+      StatusLine(4);
+      return kKeyStatusChanged;
+    case Extended(pc::kScanUp):
+      DoorSession.MinutesAdjust = RoundMinutes(DoorSession.MinutesAdjust + 5.0);
+      return 0;
+    case Extended(pc::kScanDown):
+      DoorSession.MinutesAdjust = RoundMinutes(DoorSession.MinutesAdjust - 5.0);
+      return 0;
+    default:
+      return UpperCased(key);
+  }
+}
+
+// Polls DoorInkey until it reports a key, running the no-response watch after
+// every empty poll.
+int16_t WaitForKey() {
+  for (;;) {
+    int16_t key = DoorInkey();
+    if (key != 0) return key;
+    CheckInactivity();
+  }
+}
+
+bool IsPageAnswer(int16_t key) {
+  if (key == kEnter || key == 'Y' || key == 'N' || key == 'C' || key == ' ') return true;
+  return key == 'R' && DoorSession.MoreStyle == 1;
+}
+
+bool EndsPressAnyKey(int16_t key) {
+  return (key >= 32 && key <= 126) || key == kCtrlK || key == kCtrlX || key == kEnter;
+}
+
+// A waiting sysop key that must act even while output runs: the status views and
+// the function keys.
+bool IsOutputTimeSysopKey(uint16_t peeked) {
+  uint8_t scan = peeked >> 8;
+  if (scan == pc::kScanHome || scan == pc::kScanEnd || scan == pc::kScanPgDn) return true;
+  if (scan == pc::kScanPgUp) return true;
+  return scan >= pc::kScanF1 && scan <= pc::kScanF10;
+}
+
+// While output runs non-stop, a waiting key is taken at each page end; Ctrl-K or
+// Ctrl-X from either side stops the non-stop run.
+void TakeNonStopKey() {
+  if (PeekAnyKey() == 0) return;
+  int16_t last = 0;
+  if (LocalKeyPeek() != 0) last = LocalKeyRead();
+  if (DoorSession.LocalMode == 0 && ComRxEmpty() == 0) last = ComGetChar();
+  if (last == kCtrlK || last == kCtrlX) DoorSession.NonStop = 0;
+}
+
+void IgnoreCtrlBreak() {}
+
+}  // namespace
+
+void ResetInputState() {
+  clockRefreshed = 0;
+  clockStarted = false;
+}
+
+int16_t DoorInkey() {
+  UpdateStatusClock();
+  CheckTimeLeft();
+  if (DoorSession.LocalMode == 0 && ComRxEmpty() == 0) {
+    int16_t byte = ComGetChar();
+    if (byte <= 0) return 0;
+    return UpperCased(byte);
+  }
+  if (LocalKeyPeek() == 0) return 0;
+  return LocalKeyAction(LocalKeyRead());
+}
+
+void DoorInput(std::string& buffer) {
+  DoorColor(kWhite);
+  size_t maximum = buffer.size();
+  size_t position = 0;
+  for (;;) {
+    DoorSession.LastKeyTime = GetTime();
+    int16_t key = WaitForKey();
+    if (key == kKeyStatusChanged) {
+      DoorColor(kWhite);
+      continue;
+    }
+    if (key == kEnter) break;
+    if (key == kBackspace) {
+      if (position == 0) continue;
+      DoorBackspace(1);
+      --position;
+      buffer[position] = ' ';
+      continue;
+    }
+    if (key < 32 || key > 126 || position >= maximum) continue;
+    char ch = static_cast<char>(key >= 'a' && key <= 'z' ? key - 32 : key);
+    buffer[position] = ch;
+    DoorPrint(std::string(1, ch));
+    ++position;
+  }
+  if (!buffer.empty() && buffer.back() == '\0') buffer.back() = ' ';
+  size_t end = buffer.find_last_not_of(' ');
+  buffer.erase(end == std::string::npos ? 0 : end + 1);
+  DoorNewLine(1);
+}
+
+void CheckInactivity() {
+  if (SecondsSince(DoorSession.LastKeyTime) <= kNoResponseSeconds) {
+    CheckTimeLeft();
+    return;
+  }
+  DoorColor(kRed);
+  DoorWrite("\r\n\r\nNo Response In 4 Minutes!", 1, 1);
+  DoorColor(kYellow);
+  WaitSeconds(2);
+  Leave();
+}
+
+void CheckTimeLeft() {
+  if (DoorSession.InChat != 0) return;
+  if (DoorSession.LocalMode != 1 && DoorSession.TimeWarning == 0) DoorSession.TimeWarning = 1;
+  double used = SecondsSince(DoorSession.StartTime) / 60.0;
+  DoorSession.MinutesLeft =
+      RoundMinutes(DoorSession.MinutesAllowed + DoorSession.MinutesAdjust - used);
+  if (DoorSession.MinutesLeft <= 0) {
+    DoorColor(kRed);
+    DoorPrint(DoorSession.TimeExpiredText);
+    DoorColor(kYellow);
+    Leave();
+  }
+  if (DoorSession.MinutesLeft <= kWarningMinutes && DoorSession.TimeWarning == 1) {
+    DoorSession.TimeWarning = 2;
+    DoorPrint(DoorSession.TimeWarningText);
+  }
+}
+
+void UpdateStatusClock() {
+  int32_t now = GetTime();
+  if (!clockStarted) {
+    clockRefreshed = now;
+    clockStarted = true;
+    return;
+  }
+  if (DoorSession.StatusClockOn == 0) return;
+  if (SecondsSince(clockRefreshed) < kClockRefreshSeconds) return;
+  clockRefreshed = now;
+  DoorSession.ClockText = ClockNow();
+  uint16_t cursor = LocalGetCursor();
+  LocalSetCursor((23 << 8) | 74);
+  LocalWriteRaw(DoorSession.ClockText);
+  LocalSetCursor(cursor);
+}
+
+void MorePrompt() {
+  ++DoorSession.LineCount;
+  uint16_t peeked = LocalKeyPeek();
+  if (peeked != 0 && IsOutputTimeSysopKey(peeked)) DoorInkey();
+  if (DoorSession.LineCount < DoorSession.PageLength) return;
+
+  DoorSession.LineCount = 0;
+  if (DoorSession.PageLength == 0) DoorSession.NonStop = 1;
+  if (DoorSession.NonStop != 0) TakeNonStopKey();
+  if (DoorSession.NonStop != 0) return;
+
+  DoorSession.LastKeyTime = GetTime();
+  if (DoorSession.PagingOn == 0) return;
+  LocalShowCursor(1);
+
+  bool ansi = DoorSession.AnsiMode != 0;
+  int16_t eraseWidth = 0;
+  if (DoorSession.MoreStyle == 0) {
+    DoorWrite(ansi ? "\x1b[1;33;40mMore? [\x1b[31mY/N/Continous\x1b[33m]:\x1b[0m "
+                   : "More? [Y/N/Continous]: ",
+              0, 0);
+    eraseWidth = 32;
+  } else if (DoorSession.MoreStyle == 1) {
+    DoorWrite(ansi ? "\x1b[1;33;40mMore? [\x1b[31mY/N/Continous/Redisplay\x1b[33m]:\x1b[0m "
+                   : "More? - [Y/N/Continous/Redisplay]: ",
+              0, 0);
+    eraseWidth = 45;
+  } else {
+    PressAnyKey();
+    LocalShowCursor(0);
+    return;
+  }
+
+  int16_t key = 0;
+  do {
+    CheckInactivity();
+    key = DoorInkey();
+  } while (!IsPageAnswer(key));
+
+  if (ansi) {
+    DoorColor(eraseWidth == 32 ? "\x1b[32D\x1b[K" : "\x1b[45D\x1b[K");
+  } else {
+    DoorBackspace(eraseWidth);
+  }
+  DoorColor(kYellow);
+
+  if (key == 'N') {
+    DoorNewLine(1);
+    DoorSession.StopRequested = 1;
+    DoorSession.NonStop = 0;
+  } else if (key == 'C') {
+    DoorSession.NonStop = 1;
+  } else if (key == 'R') {
+    DoorSession.RedisplayRequested = 1;
+  }
+  LocalShowCursor(0);
+}
+
+void PressAnyKey() {
+  bool ansi = DoorSession.AnsiMode != 0;
+  DoorWrite(ansi ? "\x1b[1;33;40mPress \x1b[31many key\x1b[33m to continue\x1b[0m "
+                 : "Press any key to continue ",
+            0, 0);
+  DoorSession.LastKeyTime = GetTime();
+  int16_t key = 0;
+  do {
+    CheckInactivity();
+    key = DoorInkey();
+  } while (!EndsPressAnyKey(key));
+  if (ansi) {
+    DoorColor("\x1b[28D\x1b[K");
+  } else {
+    DoorBackspace(28);
+  }
+  DoorColor(kYellow);
+}
+
+int16_t PeekAnyKey() {
+  uint16_t local = LocalKeyPeek();
+  if (local != 0) return local & 0xFF;
+  if (ComRxEmpty() != 0) return 0;
+  int16_t byte = ComPeekChar();
+  return byte < 0 ? 0 : byte;
+}
+
+void HookCtrlBreak() { pc::DosSetVector(pc::kVectorCtrlBreak, IgnoreCtrlBreak); }
