@@ -3,7 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Size of one record in ZORSCORE.DAT, and of its name field.
+constexpr int kPlayerRecordSize = 33;
+constexpr int kPlayerNameLength = 25;
 
 struct PlayerRecord {
   std::string name;  // 25 characters, blank-padded
@@ -26,6 +31,18 @@ extern int16_t recordCount;
 extern PlayerRecord recordBuffer;
 // Entries 1 to recordCount are PlayerTable[0] to PlayerTable[recordCount - 1].
 extern std::vector<PlayerRecord> PlayerTable;
+
+// The name as the record stores it: cut to 25 characters, filled with blanks.
+std::string FixedName(std::string_view name);
+
+// True when a record's name (blank-filled) names the current caller (FullName of
+// DoorSession): exact and case-sensitive, trailing blanks aside, and a caller
+// name longer than 25 characters matched by its first 25.
+bool IsCallersName(std::string_view recordName);
+
+// The 33 bytes of a record as the file holds them, and back.
+std::string PlayerRecordBytes(const PlayerRecord& record);
+PlayerRecord PlayerRecordFromBytes(const char* bytes);
 
 // Makes PlayerTable hold one empty entry (program start).
 void CreatePlayerTable();

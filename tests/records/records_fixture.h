@@ -1,0 +1,61 @@
+// A fresh door directory for the record tests: the test machine, a local caller
+// with ANSI, empty records, and helpers that build score-file bytes by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "door/console/output.h"
+#include "door/session.h"
+#include "game/zorbella.h"
+#include "pc/test_machine.h"
+#include "records/scorefile.h"
+
+// The 33 bytes of one record, laid out by hand: the name blank-filled to 25
+// characters, then won, lost, tied and hiScore as little-endian 16-bit numbers.
+inline std::string RecordBytes(const std::string& name, int16_t won, int16_t lost, int16_t tied,
+                               int16_t hiScore) {
+  std::string bytes = name;
+  bytes.resize(25, ' ');
+  for (int16_t value : {won, lost, tied, hiScore}) {
+    bytes.push_back(static_cast<char>(static_cast<uint16_t>(value) & 0xFF));
+    bytes.push_back(static_cast<char>(static_cast<uint16_t>(value) >> 8));
+  }
+  return bytes;
+}
+
+class RecordsTest : public ::testing::Test {
+ protected:
+  explicit RecordsTest(bool withCallerLine = false) : machine(withCallerLine) {
+    ResetProgramState();
+    ResetDoorState();
+    ResetRecordsState();
+    DoorSession.LocalMode = 1;
+    DoorSession.AnsiMode = 1;
+    DoorSession.CrLf = "\r\n";
+    DoorSession.FullName = "JOHN DOE";
+    DoorSession.FirstName = "JOHN";
+    DoorSession.LastName = "DOE";
+    BindLocalFlag(&DoorSession.LocalMode);
+    CreatePlayerTable();
+  }
+
+  void WriteScoreFile(const std::string& bytes) { machine.WriteFile("ZORSCORE.DAT", bytes); }
+  std::string ScoreFile() const { return machine.ReadFile("ZORSCORE.DAT"); }
+
+  // The names of PlayerTable's entries 1 to recordCount, in table order.
+  static std::vector<std::string> TableNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < recordCount; ++i) {
+      std::string name = PlayerTable[i].name;
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      names.push_back(name);
+    }
+    return names;
+  }
+
+  pc::TestMachine machine;
+};
