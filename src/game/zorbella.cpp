@@ -1,14 +1,215 @@
-// The game's session flow (stand-in until the flow is written).
+// The game's session flow: start-up, the title panel, one game after another for
+// as long as the caller wants, the player listing, the bulletins and the return
+// to the BBS. FatalError receives every run-time error of the program.
 #include "game/zorbella.h"
 
+#include <string>
+
+#include "door/console/input.h"
+#include "door/console/output.h"
+#include "door/initdoor.h"
+#include "door/leave.h"
+#include "door/serial/serial.h"
+#include "door/session.h"
+#include "door/showfile.h"
+#include "door/wait.h"
+#include "game/dice.h"
+#include "game/gameover.h"
+#include "game/screen.h"
+#include "game/turns.h"
+#include "pc/dosfile.h"
 #include "pc/program.h"
+#include "records/bulletins.h"
+#include "records/scorefile.h"
+#include "records/standings.h"
 
 std::string escChar;
 std::string plainBulletinPath;
 std::string ansiBulletinPath;
 std::string displayName;
-int16_t replay;
+int16_t replay = 0;
 
-void ZorbellaMain() { pc::EndProgram(); }
-void FatalError(int) { pc::EndProgram(1); }
-void ResetProgramState() {}
+namespace {
+
+constexpr const char* kCyan = "\x1b[0;1;36m";
+constexpr const char* kYellow = "\x1b[0;1;33m";
+constexpr const char* kMagenta = "\x1b[0;1;35m";
+constexpr const char* kRed = "\x1b[0;1;31m";
+constexpr const char* kBlinkOnRed = "\x1b[0;1;5;37;41m";
+
+constexpr int kCreditWidth = 33;
+
+// The text centred in a field of the credit width, padded with blanks on both sides.
+std::string Centred(const std::string& text) {
+  size_t left = (kCreditWidth - text.size()) / 2;
+  return std::string(left, ' ') + text + std::string(kCreditWidth - left - text.size(), ' ');
+}
+
+void DrawTitlePanel() {
+  DoorColor(kCyan);
+  DoorPrintAt(16, 19, "ZORBELLA  -  written by the ZORBELLA authors");
+  DoorColor(kYellow);
+  DoorPrintAt(17, 5, Centred("A Push-Your-Luck Dice Game"));
+  DoorColor(kMagenta);
+  DoorPrintAt(18, 5, Centred("For PCBoard And DOOR.SYS Boards"));
+  DoorColor(kMagenta);
+  std::string version = "Version 2.07";
+  DoorPrintAt(18, 43, std::string((kCreditWidth - version.size()) / 2, ' ') + version);
+}
+
+int16_t DigitCount(int16_t value) { return static_cast<int16_t>(std::to_string(value).size()); }
+
+// Starts a row-22 prompt: the minutes left in red, then promptCol after them.
+void BeginPrompt() {
+  StartPromptLine();
+  DoorColor(kYellow);
+  promptCol = static_cast<int16_t>(4 + DigitCount(DoorSession.MinutesLeft));
+}
+
+void PromptPiece(const std::string& text) { DoorPrintAt(22, promptCol, text); }
+
+// "View the rules?" until Y, N or Q. "Q" returns to the BBS at once.
+void RulesPrompt() {
+  for (;;) {
+    DoorLocate(6, 1);
+    DoorColor(kYellow);
+    DoorWrite("View the rules? [", 0, 0);
+    DoorColor(kRed);
+    DoorWrite("Y/N", 0, 0);
+    DoorColor(kYellow);
+    DoorWrite("]:  ", 0, 0);
+    DoorBackspace(1);
+    std::string answer = GetKey();
+    if (answer == "Y") {
+      DoorLocate(6, 1);
+      DoorClearEol();
+      DoorLocate(2, 1);
+      ShowFile("INSTRUC");
+      PressAnyKey();
+      return;
+    }
+    if (answer == "Q") Leave();
+    if (answer == "N") return;
+  }
+}
+
+// True when the caller wants another game.
+bool PlayAgainPrompt() {
+  for (;;) {
+    BeginPrompt();
+    PromptPiece("Play ");
+    DoorColor(kBlinkOnRed);
+    promptCol += 5;
+    PromptPiece(" ZORBELLA ");
+    DoorColor(kYellow);
+    promptCol += 10;
+    PromptPiece(" again? [");
+    DoorColor(kRed);
+    promptCol += 9;
+    PromptPiece("Y/N");
+    DoorColor(kYellow);
+    promptCol += 3;
+    PromptPiece("]: ");
+    std::string answer = GetKey();
+    if (answer == "Y") return true;
+    if (answer == "N") return false;
+  }
+}
+
+// True when the caller wants the list of all players.
+bool PlayerDataPrompt() {
+  for (;;) {
+    BeginPrompt();
+    PromptPiece("View Player Data? [");
+    DoorColor(kRed);
+    promptCol += 19;
+    PromptPiece("Y/N");
+    promptCol += 3;
+    DoorColor(kYellow);
+    PromptPiece("]: ");
+    std::string answer = GetKey();
+    if (answer == "Y") return true;
+    if (answer == "N") return false;
+  }
+}
+
+void StartUp() {
+  CreatePlayerTable();
+  pc::SetErrorHandler(FatalError);
+  escChar = std::string(1, '\x1b');
+  ReadDoorConfig("ZORBELL.CFG");
+  plainBulletinPath = pc::DosInputItem(DoorConfigFile);
+  ansiBulletinPath = pc::DosInputItem(DoorConfigFile);
+  pc::DosClose(DoorConfigFile);
+  DoorConfigFile = -1;
+  InitDoor();
+  ShowFile("ZORWELC");
+  DrawTitlePanel();
+  DoorLocate(22, 1);
+  PressAnyKey();
+  displayName = DoorSession.FirstName + " " + DoorSession.LastName;
+  replay = 0;
+}
+
+void Introduction() {
+  DoorCls();
+  DrawTitleBar();
+  if (callerRecordNo == 0) {
+    DoorColor(kCyan);
+    DoorPrintAt(3, 1, "This is your first visit to ZORBELLA!!!");
+  }
+  RulesPrompt();
+}
+
+// One game from the standings to the verdict; false when the caller abandoned it.
+bool PlayOneGame() {
+  LoadPlayer();
+  if (replay == 0) Introduction();
+  if (recordCount != 0) ShowTop5();
+  GameState.callerTotal = 0;
+  GameState.computerTotal = 0;
+  ClearRows(2, 22);
+  diceScheme = 0;
+  DrawBoard();
+  if (!PlayRounds()) return false;
+  GameOver();
+  return true;
+}
+
+[[noreturn]] void LeaveGame() {
+  if (PlayerDataPrompt()) ShowAllPlayers();
+  if (recordCount != 0) {
+    if (plainBulletinPath != "NONE") WritePlainBulletin();
+    if (ansiBulletinPath != "NONE") WriteAnsiBulletin();
+  }
+  pc::DosCloseAll();
+  Leave();
+}
+
+}  // namespace
+
+void ZorbellaMain() {
+  StartUp();
+  while (PlayOneGame() && PlayAgainPrompt()) replay = 1;
+  LeaveGame();
+}
+
+void FatalError(int errorNumber) {
+  std::string text = "\r\n\r\nError in Module VANDOOR. Error # =  " + std::to_string(errorNumber) +
+                     "\r\n\r\n";
+  DoorPrint(text);
+  WaitSeconds(5);
+  if (DoorSession.LocalMode != 1) ComClose();
+  pc::EndProgram(1);
+}
+
+void ResetProgramState() {
+  ResetDoorState();
+  ResetGameState();
+  ResetRecordsState();
+  escChar.clear();
+  plainBulletinPath.clear();
+  ansiBulletinPath.clear();
+  displayName.clear();
+  replay = 0;
+}

@@ -1,0 +1,15 @@
+// CARRIER: the caller has hung up; the port goes and the program ends at once,
+// without the return to the BBS.
+#include "door/carrier.h"
+
+#include "door/console/output.h"
+#include "door/serial/serial.h"
+#include "door/session.h"
+#include "pc/program.h"
+
+void CarrierLost() {
+  ComClose();
+  DoorSession.LocalMode = 1;
+  DoorPrint("\r\n\r\nLost Carrier!\r\n\r\n");
+  pc::EndProgram(0);
+}
