@@ -1,5 +1,7 @@
 // Model of the 8259 interrupt controller at ports 0x20 (commands, EOI) and
-// 0x21 (the interrupt mask register).
+// 0x21 (the interrupt mask register). Requests are levels: a line stays requested
+// while its device holds it high; an IRQ in service blocks itself and every lower
+// priority until end-of-interrupt.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@ class Pic {
   uint8_t imr_ = 0xFF;  // all masked at power-on, as DOS leaves unused lines
   uint8_t irr_ = 0;
   uint8_t isr_ = 0;
+  bool readIsr_ = false;  // OCW3: port 0x20 reads ISR instead of IRR
 };
 
 }  // namespace pc
