@@ -1,0 +1,139 @@
+// Whole games on the test machine with chosen dice: the round loop and the game
+// over directly, and the program from its welcome screen to the play-again
+// prompt and back to the BBS.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "door/session.h"
+#include "game/dice.h"
+#include "game/gameover.h"
+#include "game/screen.h"
+#include "game/turns.h"
+#include "game/zorbella.h"
+#include "game_fixture.h"
+#include "records/scorefile.h"
+
+namespace {
+
+class WholeGame : public GameFixture {
+ protected:
+  // Ten rounds: the caller busts every turn; High Roller makes 28 with a changed
+  // double-4 first roll in round 1 and busts without doubling in rounds 2 to 9.
+  // Behind after the tenth turn, the caller loses without a tenth turn for him.
+  void ScriptTenRounds() {
+    for (int round = 1; round <= 10; ++round) {
+      Roll(1, 2);
+      Roll(2, 1);
+      if (round == 10) break;
+      if (round == 1) {
+        Roll(4, 4);  // thrown away
+        Roll(4, 4);  // the first roll, with the bonus
+        Draw(10);
+        Draw(3);
+        Roll(1, 2);
+        Roll(1, 2);
+      } else {
+        Roll(5, 4);
+        Draw(10);
+        Draw(4);
+        Roll(4, 5);
+      }
+    }
+  }
+};
+
+TEST_F(WholeGame, TenRoundsThenTheVerdict) {
+  ScriptTenRounds();
+  for (int round = 1; round <= 10; ++round) Answer("py");
+  bool finished = false;
+  EXPECT_FALSE(RunDoor([&] {
+    ClearRows(2, 22);
+    DrawBoard();
+    finished = PlayRounds();
+    if (finished) GameOver();
+  }));
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_EQ(GameState.callerTotal, 0);
+  EXPECT_EQ(GameState.computerTotal, 28);
+  EXPECT_EQ(At(5, 3, 74), "  1       3      2      ***     0    " "  1       8      3       28    28 ");
+  EXPECT_EQ(AttrAt(5, 51), kAttrSheetChanged);
+  EXPECT_EQ(At(13, 42, 34), "  9       9      2      ***    28");
+  EXPECT_EQ(At(14, 3, 34), " 10       3      2      ***     0");
+  EXPECT_EQ(At(14, 42, 34), std::string(34, ' '));
+  EXPECT_EQ(At(19, 9, 33), " Game Over " "   ME:   28" "  You:    0");
+  EXPECT_EQ(At(17, 7, 38), "         You're a loser, pal.         ");
+  EXPECT_EQ(At(18, 7, 38), "     Not bad ...  considering ...     ");
+  EXPECT_EQ(At(3, 53, 13), " High Roller ");
+  EXPECT_EQ(CallerStats.lost, 1);
+  std::string file = machine.ReadFile("ZORSCORE.DAT");
+  ASSERT_EQ(file.size(), 33u);
+  PlayerRecord record = PlayerRecordFromBytes(file.data());
+  EXPECT_EQ(record.lost, 1);
+  EXPECT_EQ(record.hiScore, 0);
+}
+
+TEST_F(WholeGame, QuittingMidGameSavesNothing) {
+  ScriptTenRounds();
+  Answer("py");
+  Answer("pq");
+  bool finished = true;
+  EXPECT_FALSE(RunDoor([&] { finished = PlayRounds(); }));
+  EXPECT_FALSE(finished);
+  EXPECT_FALSE(machine.FileExists("ZORSCORE.DAT"));
+  EXPECT_EQ(CallerStats.lost + CallerStats.won + CallerStats.tied, 0);
+}
+
+std::string ShippedScreen(const std::string& name) {
+  std::ifstream in(std::string(ZORBELLA_SCREENS) + "/" + name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Finds each piece after the one before it; the position after the last.
+std::size_t FindInOrder(const std::string& text, std::initializer_list<std::string> pieces) {
+  std::size_t at = 0;
+  for (const std::string& piece : pieces) {
+    at = text.find(piece, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "missing, or out of order: " << piece;
+      return at;
+    }
+    at += piece.size();
+  }
+  return at;
+}
+
+TEST_F(WholeGame, TheProgramFromTheBoardToThePlayAgainPrompt) {
+  ResetProgramState();
+  WriteConfig();
+  WriteDoorSys(DoorSysLines());
+  for (const char* name : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"}) machine.WriteFile(name, ShippedScreen(name));
+  ScriptTenRounds();
+  machine.TypeKeys(" ");  // past the welcome screen
+  Answer("n");            // no rules
+  for (int round = 1; round <= 10; ++round) Answer("py");
+  Answer("n");  // no other game
+  Answer("n");  // no player data
+
+  EXPECT_TRUE(RunDoor([] { ZorbellaMain(); }));
+  EXPECT_TRUE(ScriptUsedUp());
+  std::string sent = machine.CallerReceived();
+  FindInOrder(sent, {"A push-your-luck dice game", "This is your first visit to ZORBELLA!!!", "View the rules? [",
+                     " Rnd    1st    Rolls    Pts    Tot ", "Your dice, pal.    ZORBELLA!",
+                     "*** This is the LAST round ***", " Game Over ", "   ME: ", "  28", "  You: ", "   0",
+                     "You're a loser, pal.", "Not bad ...  considering ...", "\x1b[22;6HPlay ",
+                     "\x1b[22;11H ZORBELLA ", "\x1b[22;21H again? [", "Y/N", "]: ", "View Player Data? ["});
+
+  std::string file = machine.ReadFile("ZORSCORE.DAT");
+  ASSERT_EQ(file.size(), 33u);
+  PlayerRecord record = PlayerRecordFromBytes(file.data());
+  EXPECT_EQ(record.name, FixedName(DoorSession.FullName));
+  EXPECT_EQ(record.lost, 1);
+}
+
+}  // namespace
