@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -148,8 +149,10 @@ class HostTerminalOnPty : public ::testing::Test {
     close(master);
   }
 
-  // In the child: the terminal on the pty draws the test screen, then reads keys.
-  [[noreturn]] void RunChild(int keysWanted) {
+  // In the child: opens the terminal on the pty, draws the test screen, runs
+  // body and ends curses; exits with body's status (2 when no terminal opened).
+  template <typename Body>
+  [[noreturn]] void RunChild(Body body) {
     int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
@@ -173,21 +176,56 @@ class HostTerminalOnPty : public ::testing::Test {
     terminal->Draw(cells, 5, 10, 0x0607);
     cells[2][5] = {'Q', 0x07};  // the second draw changes one cell
     terminal->Draw(cells, 5, 10, 0x0607);
-    char drawn = 'D';
-    if (write(report[1], &drawn, 1) != 1) _exit(3);
+    int result = body(*terminal);
+    terminal.reset();
+    if (!InCookedMode()) result = 4;  // the terminal must be left sane
+    _exit(result);
+  }
+
+  static bool InCookedMode() {
+    termios settings;
+    return tcgetattr(STDIN_FILENO, &settings) == 0 && (settings.c_lflag & ICANON) && (settings.c_lflag & ECHO);
+  }
+
+  void Report(const void* data, size_t size) {
+    if (write(report[1], data, size) != ssize_t(size)) _exit(3);
+  }
+
+  // Tells the parent the screen is drawn, then reports up to keysWanted keys.
+  int ReportKeys(HostTerminal& terminal, int keysWanted) {
+    Report("D", 1);
     int got = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (got < keysWanted && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{terminal->KeyDescriptor(), POLLIN, 0};
+      pollfd p{terminal.KeyDescriptor(), POLLIN, 0};
       poll(&p, 1, 50);
       uint16_t key;
-      while (terminal->ReadKey(key)) {
-        if (write(report[1], &key, sizeof key) != sizeof key) _exit(3);
+      while (terminal.ReadKey(key)) {
+        Report(&key, sizeof key);
         ++got;
       }
     }
-    terminal.reset();
-    _exit(0);
+    return 0;
+  }
+
+  // Starts the child and renders its output; returns its exit status.
+  template <typename Body>
+  int Run(Body body, const std::string& keys, std::vector<uint16_t>& reported) {
+    pid_t child = fork();
+    if (child == 0) RunChild(body);
+    close(report[1]);
+    std::thread renderer([this] { RenderUntilChildEnds(); });
+    char drawn = 0;
+    if (read(report[0], &drawn, 1) == 1 && !keys.empty()) {
+      if (write(master, keys.data(), keys.size()) != ssize_t(keys.size())) ADD_FAILURE() << "keys not sent";
+    }
+    uint16_t key;
+    while (read(report[0], &key, sizeof key) == sizeof key) reported.push_back(key);
+    int status = 0;
+    waitpid(child, &status, 0);
+    renderer.join();
+    close(report[0]);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // In the parent: renders what the child sends until it is gone.
@@ -217,24 +255,9 @@ class HostTerminalOnPty : public ::testing::Test {
 TEST_F(HostTerminalOnPty, DrawsGlyphsAndColoursAndDecodesKeys) {
   const std::string keys = "\033[21;5~" "\033OP" "\033[H" "y" "\r" "\xC3\xA9" "\x7f" "\033[A";
   const std::vector<uint16_t> expected = {0x6700, 0x3B00, 0x4700, 0x1579, 0x1C0D, 0x0082, 0x0E08, 0x4800};
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) RunChild(static_cast<int>(expected.size()));
-  close(report[1]);
-  std::thread renderer([this] { RenderUntilChildEnds(); });
-
-  char drawn = 0;
-  ASSERT_EQ(read(report[0], &drawn, 1), 1);
-  ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size()));
   std::vector<uint16_t> got;
-  uint16_t key;
-  while (read(report[0], &key, sizeof key) == sizeof key) got.push_back(key);
-  int status = 0;
-  waitpid(child, &status, 0);
-  renderer.join();
-  close(report[0]);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  int keysWanted = static_cast<int>(expected.size());
+  ASSERT_EQ(Run([&](HostTerminal& t) { return ReportKeys(t, keysWanted); }, keys, got), 0);
   EXPECT_EQ(got, expected);
 
   EXPECT_EQ(CellAt(0, 0).chars[0], 0x2588u);
@@ -251,6 +274,27 @@ TEST_F(HostTerminalOnPty, DrawsGlyphsAndColoursAndDecodesKeys) {
   EXPECT_EQ(Index(CellAt(23, 4).fg), COLOR_BLACK);
   EXPECT_EQ(Index(CellAt(23, 4).bg), COLOR_WHITE);
   EXPECT_EQ(Index(CellAt(23, 79).bg), COLOR_WHITE);
+}
+
+TEST_F(HostTerminalOnPty, SuspendHandsTheTerminalBackAndResumeRepaints) {
+  std::vector<uint16_t> got;
+  int status = Run(
+      [&](HostTerminal& t) {
+        t.Suspend();
+        if (!InCookedMode()) return 10;
+        const char shell[] = "\033[H\033[2Jsysop@bbs:~$ exit\r\n";
+        if (write(STDOUT_FILENO, shell, sizeof shell - 1) < 0) return 11;
+        t.Resume();
+        if (InCookedMode()) return 12;
+        Report("D", 1);
+        return 0;
+      },
+      "", got);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(CellAt(0, 0).chars[0], 0x2588u) << "the door's screen is back after the shell";
+  EXPECT_EQ(CellAt(2, 5).chars[0], uint32_t('Q'));
+  EXPECT_EQ(CellAt(23, 4).chars[0], uint32_t('L'));
+  EXPECT_EQ(Index(CellAt(23, 4).bg), COLOR_WHITE);
 }
 
 }  // namespace
