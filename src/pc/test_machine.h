@@ -34,6 +34,8 @@ class TestMachine {
   void SetClock(int year, int month, int day, int hour, int minute, int second);
   // Seconds of virtual time since the machine started.
   double Elapsed() const;
+  // The local zone as an offset from universal time (0 unless set).
+  void SetZoneOffset(int seconds);
 
   // --- the sysop's keyboard; "at" is seconds of virtual time from now
   void TypeKeys(std::string_view ascii, double at = 0);  // plain characters, Enter as '\r'
@@ -43,7 +45,7 @@ class TestMachine {
   // --- the caller's line on COM1
   void CallerTypes(std::string_view bytes, double at = 0);
   void SetCarrier(bool up, double at = 0);
-  void SetClearToSend(bool ready);
+  void SetClearToSend(bool ready, double at = 0);
   std::string CallerReceived() const;  // every byte the caller was sent
   void ClearCallerReceived();
 
@@ -64,6 +66,14 @@ class TestMachine {
   // True once the program has ended, and its status.
   bool Ended() const;
   int ExitStatus() const;
+
+  // How often the program started the command interpreter (which the test
+  // machine does not run).
+  int ShellsRun() const;
+
+  // The status a run ends with when the program waits for something that never
+  // comes: 48 hours of virtual time with nothing scripted (the test fails).
+  static constexpr int kStuckStatus = 250;
 
  private:
   struct Impl;

@@ -1,0 +1,413 @@
+// DOS file services over POSIX files, with BASIC's sequential text input.
+#include "pc/dosfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "pc/dos_names.h"
+#include "pc/dosfile_state.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+
+namespace pc {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are DOS's own standard handles
+constexpr int kMaxOpenFiles = 250;
+constexpr size_t kReadAheadSize = 4096;
+constexpr int kCtrlZ = 0x1A;
+constexpr int kEnd = -1;
+
+struct OpenFile {
+  int fd = -1;
+  int lockFd = -1;  // a read-write descriptor for the lock of a read-only handle
+  DosAccess access = DosAccess::Read;
+  std::string path;
+  std::vector<uint8_t> readAhead;  // text read from the file but not yet taken
+  size_t next = 0;
+};
+
+std::map<int, OpenFile>& Files() {
+  static std::map<int, OpenFile> files;
+  return files;
+}
+
+OpenFile& FileOf(int handle) {
+  auto it = Files().find(handle);
+  if (it == Files().end()) RaiseError(kErrBadFileName);  // "bad file name or number"
+  return it->second;
+}
+
+int OpenErrorNumber(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      return ParentDirectoryExists(path) ? kErrFileNotFound : kErrPathNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return kErrPermissionDenied;
+    case EISDIR:
+      return kErrPathFileAccess;
+    case EMFILE:
+    case ENFILE:
+      return kErrTooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return kErrBadFileName;
+    case ENOSPC:
+    case EDQUOT:
+      return kErrDiskFull;
+    default:
+      return kErrDeviceIo;
+  }
+}
+
+int WriteErrorNumber(int error) {
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return kErrDiskFull;
+  return kErrDeviceIo;
+}
+
+// The host path for a DOS name; error 52 when the name can never be valid.
+std::string PathFor(std::string_view dosName) {
+  std::string name = HostNameFor(dosName);
+  if (name.empty()) RaiseError(kErrBadFileName);
+  return ResolveHostPath(name);
+}
+
+int NewHandle() {
+  int handle = kFirstHandle;
+  for (const auto& [h, file] : Files()) {
+    if (h != handle) break;
+    ++handle;
+  }
+  if (static_cast<int>(Files().size()) >= kMaxOpenFiles) RaiseError(kErrTooManyFiles);
+  return handle;
+}
+
+int OpenPath(const std::string& path, int flags, DosAccess access) {
+  int handle = NewHandle();
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RaiseError(OpenErrorNumber(errno, path));
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    RaiseError(kErrPathFileAccess);
+  }
+  OpenFile file;
+  file.fd = fd;
+  file.access = access;
+  file.path = path;
+  Files()[handle] = std::move(file);
+  return handle;
+}
+
+// Gives back to the file what was read ahead for text input, so that the file
+// position is where the program believes it is.
+void DropReadAhead(OpenFile& file) {
+  size_t unread = file.readAhead.size() - file.next;
+  if (unread > 0) lseek(file.fd, -static_cast<off_t>(unread), SEEK_CUR);
+  file.readAhead.clear();
+  file.next = 0;
+}
+
+// --- sequential text input
+
+int Peek(OpenFile& file) {
+  if (file.next < file.readAhead.size()) return file.readAhead[file.next];
+  file.readAhead.resize(kReadAheadSize);
+  file.next = 0;
+  ssize_t n;
+  do {
+    n = read(file.fd, file.readAhead.data(), kReadAheadSize);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    file.readAhead.clear();
+    RaiseError(kErrDeviceIo);
+  }
+  file.readAhead.resize(static_cast<size_t>(n));
+  return n == 0 ? kEnd : file.readAhead[0];
+}
+
+void Skip(OpenFile& file) {
+  if (Peek(file) != kEnd) ++file.next;
+}
+
+bool AtTextEnd(OpenFile& file) {
+  int ch = Peek(file);
+  return ch == kEnd || ch == kCtrlZ;
+}
+
+bool AtLineEnd(OpenFile& file) {
+  int ch = Peek(file);
+  return ch == '\r' || ch == '\n' || ch == kEnd || ch == kCtrlZ;
+}
+
+// Takes one line end: CR LF, a lone LF or a lone CR.
+void SkipLineEnd(OpenFile& file) {
+  int ch = Peek(file);
+  if (ch == '\n') {
+    Skip(file);
+    return;
+  }
+  if (ch != '\r') return;
+  Skip(file);
+  if (Peek(file) == '\n') Skip(file);
+}
+
+void SkipBlanks(OpenFile& file) {
+  for (int ch = Peek(file); ch == ' ' || ch == '\t'; ch = Peek(file)) Skip(file);
+}
+
+// Takes what ends an item: a comma or a line end.
+void SkipItemEnd(OpenFile& file) {
+  if (Peek(file) == ',') {
+    Skip(file);
+    return;
+  }
+  SkipLineEnd(file);
+}
+
+OpenFile& TextFile(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (file.access == DosAccess::Write) RaiseError(kErrBadFileMode);
+  return file;
+}
+
+// The value of the number at the start of text, as BASIC's VAL reads it:
+// sign, digits, a decimal point and an exponent with E or D; 0 when none.
+double NumberValue(const std::string& text) {
+  std::string number;
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++];
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  size_t whole = digits();
+  size_t fraction = 0;
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    fraction = digits();
+  }
+  if (whole + fraction == 0) return 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::string mantissa = number;
+    number += 'E';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    if (digits() == 0) number = mantissa;
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+bool DosWritingFile() {
+  for (const auto& [handle, file] : Files())
+    if (file.access != DosAccess::Read) return true;
+  return false;
+}
+
+// Sharing modes are accepted and not enforced: the host has no mandatory
+// sharing, and the door's shared files are only read (DosLockFile serialises
+// writers that need it).
+int DosOpen(std::string_view name, DosAccess access, DosShare /*share*/) {
+  std::string path = PathFor(name);
+  switch (access) {
+    case DosAccess::Read:
+      return OpenPath(path, O_RDONLY, access);
+    case DosAccess::Write:
+      return OpenPath(path, O_WRONLY, access);
+    case DosAccess::ReadWrite:
+      return OpenPath(path, O_RDWR | O_CREAT, access);
+  }
+  RaiseError(kErrBadFileMode);
+}
+
+int DosCreate(std::string_view name) {
+  return OpenPath(PathFor(name), O_WRONLY | O_CREAT | O_TRUNC, DosAccess::Write);
+}
+
+int DosRead(int handle, void* buffer, int count) {
+  OpenFile& file = FileOf(handle);
+  if (file.access == DosAccess::Write) RaiseError(kErrBadFileMode);
+  DropReadAhead(file);
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = read(file.fd, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseError(kErrDeviceIo);
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
+void DosWrite(int handle, const void* buffer, int count) {
+  OpenFile& file = FileOf(handle);
+  if (file.access == DosAccess::Read) RaiseError(kErrBadFileMode);
+  DropReadAhead(file);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = write(file.fd, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseError(WriteErrorNumber(errno));
+    if (n == 0) RaiseError(kErrDiskFull);
+    done += static_cast<int>(n);
+  }
+}
+
+void DosWrite(int handle, std::string_view bytes) {
+  DosWrite(handle, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+int32_t DosSeek(int handle, int32_t offset, DosWhence whence) {
+  OpenFile& file = FileOf(handle);
+  DropReadAhead(file);
+  int how = whence == DosWhence::Start ? SEEK_SET : whence == DosWhence::Current ? SEEK_CUR : SEEK_END;
+  off_t position = lseek(file.fd, offset, how);
+  if (position < 0) RaiseError(errno == EINVAL ? kErrBadRecordNumber : kErrDeviceIo);
+  return static_cast<int32_t>(position);
+}
+
+int32_t DosFileLength(int handle) {
+  OpenFile& file = FileOf(handle);
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
+  return static_cast<int32_t>(st.st_size);
+}
+
+void DosCommit(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) RaiseError(kErrDeviceIo);
+}
+
+// Closing a handle that is not open does nothing, as BASIC's CLOSE.
+void DosClose(int handle) {
+  auto it = Files().find(handle);
+  if (it == Files().end()) return;
+  if (it->second.lockFd >= 0) close(it->second.lockFd);
+  close(it->second.fd);
+  Files().erase(it);
+}
+
+void DosCloseAll() {
+  while (!Files().empty()) DosClose(Files().begin()->first);
+}
+
+// fcntl locks belong to the process and the file: they do not keep two handles
+// of one program apart, and closing any handle of the file releases them.
+void DosLockFile(int handle) {
+  OpenFile& file = FileOf(handle);
+  int fd = file.fd;
+  if (file.access == DosAccess::Read) {
+    if (file.lockFd < 0) file.lockFd = open(file.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (file.lockFd < 0) RaiseError(kErrPermissionDenied);
+    fd = file.lockFd;
+  }
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  while (fcntl(fd, F_SETLKW, &lock) != 0) {
+    if (errno != EINTR) RaiseError(kErrPermissionDenied);
+    if (TerminationRequested()) Machine::Current().Enter(false);
+  }
+}
+
+void DosUnlockFile(int handle) {
+  OpenFile& file = FileOf(handle);
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(file.lockFd >= 0 ? file.lockFd : file.fd, F_SETLK, &lock);
+}
+
+void DosRename(std::string_view from, std::string_view to) {
+  std::string source = PathFor(from);
+  std::string target = PathFor(to);
+  if (rename(source.c_str(), target.c_str()) == 0) return;
+  int error = errno;
+  if (error == ENOENT && access(source.c_str(), F_OK) == 0) RaiseError(OpenErrorNumber(error, target));
+  if (error == EXDEV || error == EISDIR || error == ENOTEMPTY) RaiseError(kErrPathFileAccess);
+  RaiseError(OpenErrorNumber(error, source));
+}
+
+void DosDelete(std::string_view name) {
+  std::string path = PathFor(name);
+  if (unlink(path.c_str()) == 0) return;
+  RaiseError(OpenErrorNumber(errno, path));
+}
+
+bool DosEof(int handle) { return AtTextEnd(TextFile(handle)); }
+
+std::string DosLineInput(int handle) {
+  OpenFile& file = TextFile(handle);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  std::string line;
+  while (!AtLineEnd(file)) {
+    line += static_cast<char>(Peek(file));
+    Skip(file);
+  }
+  SkipLineEnd(file);
+  return line;
+}
+
+// A quoted item ends at its closing quote or, when that is missing, at the line
+// end, so a damaged line never swallows the rest of the file. Whatever follows
+// the closing quote up to the comma or line end is dropped. An unquoted item
+// loses its trailing blanks.
+std::string DosInputItem(int handle) {
+  OpenFile& file = TextFile(handle);
+  SkipBlanks(file);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  std::string item;
+  if (Peek(file) == '"') {
+    Skip(file);
+    while (!AtLineEnd(file) && Peek(file) != '"') {
+      item += static_cast<char>(Peek(file));
+      Skip(file);
+    }
+    if (Peek(file) == '"') Skip(file);
+    while (!AtLineEnd(file) && Peek(file) != ',') Skip(file);
+    SkipItemEnd(file);
+    return item;
+  }
+  while (!AtLineEnd(file) && Peek(file) != ',') {
+    item += static_cast<char>(Peek(file));
+    Skip(file);
+  }
+  SkipItemEnd(file);
+  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+  return item;
+}
+
+double DosInputNumber(int handle) {
+  OpenFile& file = TextFile(handle);
+  SkipBlanks(file);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  std::string text;
+  for (int ch = Peek(file); !AtLineEnd(file) && ch != ',' && ch != ' ' && ch != '\t'; ch = Peek(file)) {
+    text += static_cast<char>(ch);
+    Skip(file);
+  }
+  SkipBlanks(file);
+  SkipItemEnd(file);
+  return NumberValue(text);
+}
+
+}  // namespace pc

@@ -1,0 +1,121 @@
+// The emulated PC as one object: video memory and console, keyboard buffer,
+// interrupt vectors and flag, the 8259, the UARTs of COM1 and COM2 and the clock.
+//
+// The program calls the PC's services from one thread. Every service entry is a
+// pump point: the machine takes what has arrived (keys, received bytes), delivers
+// pending hardware interrupts to the installed vectors, and notices when the
+// program only polls with nothing happening, so that its host can let time pass
+// (sleep in real runs, jump the virtual clock in tests).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "pc/ansi_console.h"
+#include "pc/clock_source.h"
+#include "pc/key_buffer.h"
+#include "pc/line.h"
+#include "pc/pic.h"
+#include "pc/program.h"
+#include "pc/uart.h"
+#include "pc/vectors.h"
+#include "pc/video_memory.h"
+
+namespace pc {
+
+class Machine;
+
+// What surrounds the machine: the real host (terminal, lines, sleeping) or the
+// test script (scripted keys, virtual time).
+class MachineHost {
+ public:
+  virtual ~MachineHost() = default;
+
+  // At pump points: hands over what has arrived (keys into the keyboard buffer).
+  virtual void Feed(Machine& machine) = 0;
+
+  // The program has polled for a while with nothing happening: let time pass.
+  virtual void Idle(Machine& machine) = 0;
+
+  // At pump points after output: a chance to show the screen (coalesced).
+  virtual void Present(Machine& /*machine*/) {}
+
+  // Whether host devices are worth polling at this pump point.
+  virtual bool ShouldPollDevices() { return true; }
+
+  // Runs the command interpreter on the local console and waits for it.
+  virtual void RunShell(Machine& /*machine*/) {}
+};
+
+// The serial ports the PC can have.
+enum ComPort { kCom1 = 0, kCom2 = 1, kComPorts = 2 };
+
+class Machine {
+ public:
+  Machine(ClockSource& clock, MachineHost& host);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine the services work on: the installed one, else a headless machine
+  // with the host clock and no serial ports.
+  static Machine& Current();
+  static void Install(Machine* machine);
+  static Machine* Installed();
+
+  // Wires a UART to the line at COM1 or COM2 (nullptr removes it: the port's
+  // registers then read 0xFF).
+  void AttachLine(ComPort port, Line* line);
+  Uart* UartAt(ComPort port) { return uarts_[port].get(); }
+  Line* LineAt(ComPort port) { return lines_[port]; }
+
+  // Entry into a PC service. poll: the call only looks for something (a key peek,
+  // a clock read, a port read) and found the machine as it was.
+  void Enter(bool poll);
+  // Something happened that the program acted on (output, a key taken).
+  void NoteActivity() { idlePolls_ = 0; }
+  // How many polls in a row with nothing happening make the program idle.
+  void SetIdleThreshold(int polls) { idleThreshold_ = polls; }
+
+  // Port access as the CPU's IN and OUT instructions.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // Marks the screen changed.
+  void ScreenChanged() {
+    video.dirty = true;
+    NoteActivity();
+  }
+
+  VideoMemory video;
+  AnsiConsole console;
+  KeyBuffer keys;
+  ClockSource& clock;
+  MachineHost& host;
+  InterruptHandler vectors[256] = {};
+  bool interruptsEnabled = true;
+  ErrorHandler errorHandler = nullptr;
+
+ private:
+  void DeliverInterrupts();
+  void PollDevices();
+  void CheckTermination();
+
+  Pic pic_;
+  std::unique_ptr<Uart> uarts_[kComPorts];
+  Line* lines_[kComPorts] = {};
+  bool delivering_ = false;
+  int idlePolls_ = 0;
+  int idleThreshold_ = 16;
+};
+
+// Asks the program to end at the next pump point that is not in the middle of
+// writing a file (from a signal handler: only sets a flag).
+void RequestTermination();
+bool TerminationRequested();
+void ClearTerminationRequest();
+
+// The status the program ends with when asked to terminate.
+constexpr int kTerminatedStatus = 143;
+
+}  // namespace pc
