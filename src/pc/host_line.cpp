@@ -68,15 +68,15 @@ bool ParseDescriptor(const std::string& text, int& fd) {
   return true;
 }
 
-std::unique_ptr<Line> OpenDescriptor(const std::string& spec, std::string& error) {
+std::unique_ptr<Line> OpenDescriptor(const std::string& wiring, std::string& error) {
   int fd;
-  if (!ParseDescriptor(spec.substr(3), fd)) {
-    error = "bad line \"" + spec + "\": fd: takes a descriptor number";
+  if (!ParseDescriptor(wiring.substr(3), fd)) {
+    error = "bad line \"" + wiring + "\": fd: takes a descriptor number";
     return nullptr;
   }
   int flags = fcntl(fd, F_GETFD);
   if (flags < 0) {
-    error = SystemError(spec + " is not an open descriptor");
+    error = SystemError(wiring + " is not an open descriptor");
     return nullptr;
   }
   fcntl(fd, F_SETFD, flags | FD_CLOEXEC);  // a shell started from the door must not hold the call
@@ -87,12 +87,12 @@ std::unique_ptr<Line> OpenDescriptor(const std::string& spec, std::string& error
 
 }  // namespace
 
-std::unique_ptr<Line> OpenHostLine(const std::string& spec, std::string& error) {
+std::unique_ptr<Line> OpenHostLine(const std::string& wiring, std::string& error) {
   IgnoreBrokenPipes();
-  if (spec == "stdio") return OpenStdio();
-  if (spec.rfind("fd:", 0) == 0) return OpenDescriptor(spec, error);
-  if (spec.find('/') != std::string::npos) return OpenDevice(spec, error);
-  error = "unknown line \"" + spec + "\": expected a device path, stdio or fd:N";
+  if (wiring == "stdio") return OpenStdio();
+  if (wiring.rfind("fd:", 0) == 0) return OpenDescriptor(wiring, error);
+  if (wiring.find('/') != std::string::npos) return OpenDevice(wiring, error);
+  error = "unknown line \"" + wiring + "\": expected a device path, stdio or fd:N";
   return nullptr;
 }
 

@@ -41,6 +41,6 @@ class Line {
 
 // Opens a host endpoint: a device path (/dev/ttyS0, a pty), "stdio" or "fd:N".
 // Returns nullptr when it cannot be opened; error receives the reason.
-std::unique_ptr<Line> OpenHostLine(const std::string& spec, std::string& error);
+std::unique_ptr<Line> OpenHostLine(const std::string& wiring, std::string& error);
 
 }  // namespace pc

@@ -200,13 +200,13 @@ TEST_F(SocketLine, AFullSocketIsWaitedForNotDroppedFrom) {
   for (size_t i = 0; i < total; ++i) ASSERT_EQ(uint8_t(received[i]), uint8_t(i * 7)) << "at " << i;
 }
 
-TEST(HostLine, BadSpecsAndOpenFailuresSayWhy) {
+TEST(HostLine, BadWiringAndOpenFailuresSayWhy) {
   char file[] = "/tmp/zorbella-line-XXXXXX";
   int fd = mkstemp(file);
   ASSERT_GE(fd, 0);
   close(fd);
   struct Case {
-    std::string spec;
+    std::string wiring;
     std::string inReason;
   };
   const Case cases[] = {
@@ -217,8 +217,8 @@ TEST(HostLine, BadSpecsAndOpenFailuresSayWhy) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(OpenHostLine(c.spec, error), nullptr) << c.spec;
-    EXPECT_NE(error.find(c.inReason), std::string::npos) << c.spec << ": " << error;
+    EXPECT_EQ(OpenHostLine(c.wiring, error), nullptr) << c.wiring;
+    EXPECT_NE(error.find(c.inReason), std::string::npos) << c.wiring << ": " << error;
   }
   unlink(file);
 }

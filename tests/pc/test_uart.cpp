@@ -220,6 +220,35 @@ TEST_F(UartTest, LoopbackKeepsBytesAndDtrAwayFromTheLine) {
   EXPECT_EQ(Drain(), "L");
 }
 
+TEST_F(UartTest, OtherInterruptSourcesIdentifyThemselves) {
+  uart.Write(MCR, 0x0B);
+  uart.Write(IER, 0x02);
+  EXPECT_TRUE(uart.InterruptRequest());
+  EXPECT_EQ(uart.Read(IIR), 0x02) << "transmitter empty";
+  EXPECT_EQ(uart.Read(IIR), 0x01) << "reading IIR acknowledged it";
+  uart.Write(THR, 'x');
+  EXPECT_EQ(uart.Read(IIR), 0x02) << "empty again after the byte left";
+
+  uart.Write(IER, 0x08);
+  uart.Poll();
+  EXPECT_FALSE(uart.InterruptRequest());
+  line.carrier = false;
+  uart.Poll();
+  EXPECT_TRUE(uart.InterruptRequest());
+  EXPECT_EQ(uart.Read(IIR), 0x00) << "modem status";
+  uart.Read(MSR);
+  EXPECT_FALSE(uart.InterruptRequest());
+
+  uart.Write(IER, 0x05);
+  uart.Write(MCR, 0x1B);  // loopback: two bytes into a one-byte holding register
+  uart.Write(THR, '1');
+  uart.Write(THR, '2');
+  EXPECT_EQ(uart.Read(IIR), 0x06) << "overrun outranks received data";
+  EXPECT_EQ(uart.Read(LSR) & 0x03, 0x03);
+  EXPECT_EQ(uart.Read(IIR), 0x04);
+  EXPECT_EQ(uart.Read(RBR), '1');
+}
+
 TEST(UartWithoutLine, ReadsAsAPortWithNothingAttached) {
   Uart uart(nullptr);
   uart.Write(MCR, 0x0B);
