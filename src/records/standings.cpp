@@ -142,7 +142,7 @@ void ShowStandings(int16_t row, const std::string& title, int16_t count) {
   bool shown = false;
   int16_t line = 0;
   std::string answer;
-  for (int16_t i = 1; i <= count; ++i) {
+  for (int i = 1; i <= count; ++i) {
     const PlayerRecord& entry = PlayerTable[i - 1];
     ++line;
     DoorColor(kRowColor);
@@ -153,7 +153,7 @@ void ShowStandings(int16_t row, const std::string& title, int16_t count) {
     } else {
       DoorColor(kRowColor);
     }
-    WriteRow(i, entry);
+    WriteRow(static_cast<int16_t>(i), entry);
     if (i < count && i % kPageRows == 0) {
       line = static_cast<int16_t>(line - kPageRows);
       answer = AskForMore();

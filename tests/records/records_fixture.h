@@ -1,5 +1,5 @@
-// A fresh door directory for the record tests: the test machine, a local caller
-// with ANSI, empty records, and helpers that build score-file bytes by hand.
+// The door fixture for the record tests: a local caller JOHN DOE with ANSI, the
+// start-up PlayerTable, and helpers that build score-file bytes by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "door/console/output.h"
 #include "door/session.h"
-#include "game/zorbella.h"
-#include "pc/test_machine.h"
 #include "records/scorefile.h"
+#include "support/door_fixture.h"
 
 // The 33 bytes of one record, laid out by hand: the name blank-filled to 25
 // characters, then won, lost, tied and hiScore as little-endian 16-bit numbers.
@@ -27,19 +25,11 @@ inline std::string RecordBytes(const std::string& name, int16_t won, int16_t los
   return bytes;
 }
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public DoorFixture {
  protected:
-  explicit RecordsTest(bool withCallerLine = false) : machine(withCallerLine) {
-    ResetProgramState();
-    ResetDoorState();
-    ResetRecordsState();
-    DoorSession.LocalMode = 1;
-    DoorSession.AnsiMode = 1;
-    DoorSession.CrLf = "\r\n";
+  RecordsTest() {
+    StartLocal();
     DoorSession.FullName = "JOHN DOE";
-    DoorSession.FirstName = "JOHN";
-    DoorSession.LastName = "DOE";
-    BindLocalFlag(&DoorSession.LocalMode);
     CreatePlayerTable();
   }
 
@@ -56,6 +46,4 @@ class RecordsTest : public ::testing::Test {
     }
     return names;
   }
-
-  pc::TestMachine machine;
 };

@@ -1,0 +1,186 @@
+// The score file ZORSCORE.DAT: finding the caller's record, writing it back and
+// loading every record for the standings.
+//
+// Several nodes share the file. Each operation holds an exclusive lock on the
+// whole file from opening to closing, so counting the records and appending the
+// next one happen as one step and no node reads a record another is writing.
+#include "records/scorefile.h"
+
+#include "door/session.h"
+#include "pc/dosfile.h"
+#include "pc/program.h"
+
+CallerStatsData CallerStats;
+int16_t callerRecordNo;
+int16_t recordCount;
+PlayerRecord recordBuffer;
+std::vector<PlayerRecord> PlayerTable;
+
+namespace {
+
+constexpr char kScoreFileName[] = "ZORSCORE.DAT";
+constexpr int16_t kMostRecords = INT16_MAX;
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+void PutInt16(std::string& bytes, int16_t value) {
+  uint16_t bits = static_cast<uint16_t>(value);
+  bytes.push_back(static_cast<char>(bits & 0xFF));
+  bytes.push_back(static_cast<char>(bits >> 8));
+}
+
+int16_t GetInt16(const char* bytes) {
+  uint16_t low = static_cast<uint8_t>(bytes[0]);
+  uint16_t high = static_cast<uint8_t>(bytes[1]);
+  return static_cast<int16_t>(low | (high << 8));
+}
+
+// Closes a file on the way out of a failed operation; the first error is the
+// one that counts, so a second one from closing is dropped.
+void CloseAfterError(int handle) {
+  try {
+    pc::DosClose(handle);
+  } catch (const pc::RuntimeError&) {
+  }
+}
+
+// Opens ZORSCORE.DAT for reading and writing (created empty when missing) and
+// waits until this node holds the file's lock.
+int OpenScoreFile() {
+  int handle = pc::DosOpen(kScoreFileName, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  try {
+    pc::DosLockFile(handle);
+  } catch (...) {
+    CloseAfterError(handle);
+    throw;
+  }
+  return handle;
+}
+
+// Runs one operation on the open, locked score file and closes it, also when the
+// operation fails.
+void WithScoreFile(void (*work)(int handle)) {
+  int handle = OpenScoreFile();
+  try {
+    work(handle);
+  } catch (...) {
+    CloseAfterError(handle);
+    throw;
+  }
+  pc::DosClose(handle);
+}
+
+// The number of whole records; the bytes of a trailing partial record do not count.
+int16_t CountRecords(int handle) {
+  int32_t records = pc::DosFileLength(handle) / kPlayerRecordSize;
+  if (records > kMostRecords) pc::RaiseError(pc::kErrOverflow);
+  return static_cast<int16_t>(records);
+}
+
+// Reads records 1 to count in one read (fewer if the file ends sooner).
+std::vector<PlayerRecord> ReadRecords(int handle, int16_t count) {
+  std::string bytes(static_cast<size_t>(count) * kPlayerRecordSize, '\0');
+  pc::DosSeek(handle, 0, pc::DosWhence::Start);
+  int got = 0;
+  while (got < static_cast<int>(bytes.size())) {
+    int n = pc::DosRead(handle, bytes.data() + got, static_cast<int>(bytes.size()) - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  std::vector<PlayerRecord> records;
+  records.reserve(got / kPlayerRecordSize);
+  for (int offset = 0; offset + kPlayerRecordSize <= got; offset += kPlayerRecordSize) {
+    records.push_back(PlayerRecordFromBytes(bytes.data() + offset));
+  }
+  return records;
+}
+
+// Finds the caller's record (the last one with the caller's name) and loads it.
+void FindCaller(int handle) {
+  std::vector<PlayerRecord> records = ReadRecords(handle, CountRecords(handle));
+  recordCount = static_cast<int16_t>(records.size());
+  for (int n = 1; n <= recordCount; ++n) {
+    const PlayerRecord& record = records[n - 1];
+    if (!IsCallersName(record.name)) continue;
+    callerRecordNo = static_cast<int16_t>(n);
+    CallerStats = {record.won, record.lost, record.tied, record.hiScore};
+  }
+}
+
+// The record number SavePlayer writes: the caller's own record, or the next one
+// after the last. A record number beyond the end of the file (the file was reset
+// since the game began) appends too, so no gap of empty records is left.
+int16_t RecordToWrite(int16_t count) {
+  if (callerRecordNo >= 1 && callerRecordNo <= count) return callerRecordNo;
+  if (count == kMostRecords) pc::RaiseError(pc::kErrOverflow);
+  return static_cast<int16_t>(count + 1);
+}
+
+void WriteCaller(int handle) {
+  int16_t n = RecordToWrite(CountRecords(handle));
+  pc::DosSeek(handle, static_cast<int32_t>(n - 1) * kPlayerRecordSize, pc::DosWhence::Start);
+  pc::DosWrite(handle, PlayerRecordBytes(recordBuffer));
+  recordCount = n;
+}
+
+void ReadTable(int handle) {
+  PlayerTable = ReadRecords(handle, CountRecords(handle));
+  recordCount = static_cast<int16_t>(PlayerTable.size());
+}
+
+}  // namespace
+
+std::string FixedName(std::string_view name) {
+  std::string fixed(name.substr(0, kPlayerNameLength));
+  fixed.resize(kPlayerNameLength, ' ');
+  return fixed;
+}
+
+bool IsCallersName(std::string_view recordName) {
+  std::string callerKey = FixedName(DoorSession.FullName);
+  return WithoutTrailingBlanks(recordName) == WithoutTrailingBlanks(callerKey);
+}
+
+std::string PlayerRecordBytes(const PlayerRecord& record) {
+  std::string bytes = FixedName(record.name);
+  PutInt16(bytes, record.won);
+  PutInt16(bytes, record.lost);
+  PutInt16(bytes, record.tied);
+  PutInt16(bytes, record.hiScore);
+  return bytes;
+}
+
+PlayerRecord PlayerRecordFromBytes(const char* bytes) {
+  PlayerRecord record;
+  record.name.assign(bytes, kPlayerNameLength);
+  record.won = GetInt16(bytes + 25);
+  record.lost = GetInt16(bytes + 27);
+  record.tied = GetInt16(bytes + 29);
+  record.hiScore = GetInt16(bytes + 31);
+  return record;
+}
+
+void CreatePlayerTable() { PlayerTable.assign(1, PlayerRecord{FixedName("")}); }
+
+void LoadPlayer() {
+  callerRecordNo = 0;
+  CallerStats = {};
+  WithScoreFile(FindCaller);
+}
+
+void SavePlayer() { WithScoreFile(WriteCaller); }
+
+void LoadAllPlayers() { WithScoreFile(ReadTable); }
+
+int16_t AddOneGame(int16_t count) { return count < INT16_MAX ? static_cast<int16_t>(count + 1) : count; }
+
+void ResetRecordsState() {
+  CallerStats = {};
+  callerRecordNo = 0;
+  recordCount = 0;
+  recordBuffer = {};
+  PlayerTable.clear();
+}
