@@ -24,7 +24,8 @@ constexpr char kEmptyColor[] = "\x1b[0;1;35m";
 
 // The entries the sorts work on: 1 to recordCount.
 std::vector<PlayerRecord>::iterator TableEnd() {
-  size_t entries = std::min(PlayerTable.size(), static_cast<size_t>(std::max<int16_t>(recordCount, 0)));
+  size_t records = static_cast<size_t>(std::max<int16_t>(recordCount, 0));
+  size_t entries = std::min(PlayerTable.size(), records);
   return PlayerTable.begin() + static_cast<std::ptrdiff_t>(entries);
 }
 
@@ -41,9 +42,12 @@ std::string ThreeDecimals(int32_t won, int32_t games) {
     remainder %= games;
   }
   if (2 * remainder >= games) {
-    int k = 2;
-    while (k >= 0 && ++digits[k] == 10) digits[k--] = 0;
-    if (k < 0) return "1.000";
+    // Round up, carrying into the higher digits; a carry past the first is 1.000.
+    for (int k = 2;; --k) {
+      if (k < 0) return "1.000";
+      if (++digits[k] < 10) break;
+      digits[k] = 0;
+    }
   }
   std::string text = " .";
   for (int digit : digits) text.push_back(static_cast<char>('0' + digit));

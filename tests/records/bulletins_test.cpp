@@ -89,16 +89,16 @@ TEST_F(BulletinsTest, AnsiBulletinShowsTheFirstFiveOfSix) {
 }
 
 TEST_F(BulletinsTest, BulletinReplacesTheOldOneAndLeavesNothingElseBeside) {
-  std::filesystem::create_directory(machine.Dir() + "/BULL");
-  machine.WriteFile("BULL/ZORB.TXT", std::string(5000, 'x'));
+  std::filesystem::create_directory(machine.Dir() + "/bull");
+  machine.WriteFile("bull/zorb.txt", std::string(5000, 'x'));
   WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250));
   plainBulletinPath = "BULL\\ZORB.TXT";
 
   WritePlainBulletin();
-  std::string bulletin = machine.ReadFile("BULL/ZORB.TXT");
+  std::string bulletin = machine.ReadFile("bull/zorb.txt");
   EXPECT_EQ(bulletin.substr(0, 3), "\x0c\r\n");
   EXPECT_EQ(bulletin.find('x'), std::string::npos);
-  EXPECT_EQ(FilesInDir(machine.Dir() + "/BULL"), std::set<std::string>{"ZORB.TXT"});
+  EXPECT_EQ(FilesInDir(machine.Dir() + "/bull"), std::set<std::string>{"zorb.txt"});
 }
 
 TEST_F(BulletinsTest, BulletinInAMissingDirectoryIsARunTimeError) {

@@ -1,5 +1,6 @@
 // ZORSCORE.DAT: the record's bytes, finding the caller, appending and rewriting.
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "pc/program.h"
@@ -61,6 +62,10 @@ struct NameCase {
   const char* stored;
   bool matches;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << "caller \"" << c.caller << "\", record \"" << c.stored << "\"";
+}
 
 class NameMatchTest : public RecordsTest, public ::testing::WithParamInterface<NameCase> {};
 

@@ -1,4 +1,5 @@
 // The two standings orders and the win percentage text.
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -17,6 +18,10 @@ struct PctCase {
   int16_t won, lost, tied;
   const char* text;
 };
+
+void PrintTo(const PctCase& c, std::ostream* out) {
+  *out << c.won << " won, " << c.lost << " lost, " << c.tied << " tied";
+}
 
 class WinPctTextTest : public ::testing::TestWithParam<PctCase> {};
 
