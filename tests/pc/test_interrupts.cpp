@@ -1,0 +1,143 @@
+// Hardware interrupts: the UART on COM1 through the 8259 to the installed vector.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/clock.h"
+#include "pc/ports.h"
+#include "pc/test_machine.h"
+#include "pc/vectors.h"
+
+namespace {
+
+constexpr uint16_t kCom1 = 0x3F8;
+constexpr uint16_t kCom2 = 0x2F8;
+constexpr int kCom1Vector = 0x0C;
+
+std::string received;
+int interrupts = 0;
+bool flagSeenInHandler = true;
+
+// A receive handler as a serial driver writes it: empty the UART, then
+// end-of-interrupt to the 8259.
+void ReceiveHandler() {
+  ++interrupts;
+  while (pc::inp(kCom1 + 5) & 0x01) received += static_cast<char>(pc::inp(kCom1));
+  pc::outp(0x20, 0x20);
+}
+
+// Reads the clock until the given seconds of virtual time have passed.
+void Idle(pc::TestMachine& machine, double seconds) {
+  double until = machine.Elapsed() + seconds;
+  while (machine.Elapsed() < until) pc::DosUtcNow();
+}
+
+class ComReceive : public ::testing::Test {
+ protected:
+  ComReceive() {
+    received.clear();
+    interrupts = 0;
+  }
+
+  void OpenCom1() {
+    pc::DosSetVector(kCom1Vector, ReceiveHandler);
+    pc::outp(kCom1 + 2, 0xC1);  // FIFO on
+    pc::outp(kCom1 + 4, 0x0B);  // DTR, RTS, OUT2
+    pc::outp(kCom1 + 1, 0x01);  // received-data interrupt
+    pc::outp(0x21, pc::inp(0x21) & 0xEF);
+  }
+
+  pc::TestMachine machine;
+};
+
+TEST_F(ComReceive, ScriptedBytesReachTheHandlerInOrder) {
+  OpenCom1();
+  machine.CallerTypes("hello");
+  machine.CallerTypes(" world", 3);
+  pc::DosUtcNow();
+  EXPECT_EQ(received, "hello");
+  Idle(machine, 4);
+  EXPECT_EQ(received, "hello world");
+}
+
+TEST_F(ComReceive, MoreThanTheFifoHoldsArrivesWhole) {
+  OpenCom1();
+  std::string text(100, 'x');
+  for (int i = 0; i < 100; ++i) text[i] = static_cast<char>('A' + i % 26);
+  machine.CallerTypes(text);
+  Idle(machine, 1);
+  EXPECT_EQ(received, text);
+}
+
+TEST_F(ComReceive, NothingIsDeliveredWhileMaskedOrDisabled) {
+  OpenCom1();
+  pc::outp(0x21, pc::inp(0x21) | 0x10);
+  machine.CallerTypes("a");
+  Idle(machine, 1);
+  EXPECT_EQ(received, "");
+  pc::outp(0x21, pc::inp(0x21) & 0xEF);
+  pc::CpuDisableInterrupts();
+  Idle(machine, 1);
+  EXPECT_EQ(received, "");
+  pc::CpuEnableInterrupts();
+  pc::DosUtcNow();
+  EXPECT_EQ(received, "a");
+}
+
+TEST_F(ComReceive, WithoutEndOfInterruptTheNextOneWaits) {
+  pc::DosSetVector(kCom1Vector, [] {
+    ++interrupts;
+    while (pc::inp(kCom1 + 5) & 0x01) received += static_cast<char>(pc::inp(kCom1));
+  });
+  pc::outp(kCom1 + 4, 0x0B);
+  pc::outp(kCom1 + 1, 0x01);
+  pc::outp(0x21, pc::inp(0x21) & 0xEF);
+  machine.CallerTypes("a");
+  machine.CallerTypes("b", 2);
+  Idle(machine, 3);
+  EXPECT_EQ(interrupts, 1);
+  EXPECT_EQ(received, "a");
+}
+
+TEST_F(ComReceive, TheHandlerRunsWithInterruptsOff) {
+  pc::DosSetVector(kCom1Vector, [] {
+    ++interrupts;
+    // A pump point inside the handler must not start a second delivery.
+    while (pc::inp(kCom1 + 5) & 0x01) {
+      received += static_cast<char>(pc::inp(kCom1));
+      pc::DosUtcNow();
+    }
+    pc::outp(0x20, 0x20);
+  });
+  pc::outp(kCom1 + 4, 0x0B);
+  pc::outp(kCom1 + 1, 0x01);
+  pc::outp(0x21, pc::inp(0x21) & 0xEF);
+  machine.CallerTypes("abc");
+  pc::DosUtcNow();
+  EXPECT_EQ(received, "abc");
+  EXPECT_EQ(interrupts, 1);
+}
+
+TEST_F(ComReceive, SentBytesAndModemStatusReachTheCaller) {
+  OpenCom1();
+  for (char ch : std::string("hi")) pc::outp(kCom1, static_cast<uint8_t>(ch));
+  EXPECT_EQ(machine.CallerReceived(), "hi");
+  EXPECT_EQ(pc::inp(kCom1 + 6) & 0x90, 0x90);  // DCD and CTS
+  machine.SetCarrier(false, 2);
+  machine.SetClearToSend(false);
+  EXPECT_EQ(pc::inp(kCom1 + 6) & 0x90, 0x80);
+  Idle(machine, 3);
+  EXPECT_EQ(pc::inp(kCom1 + 6) & 0x90, 0x00);
+}
+
+TEST(Ports, UnmappedPortsAndMissingUartsReadAllOnes) {
+  pc::TestMachine machine(false);
+  EXPECT_EQ(pc::inp(kCom1), 0xFF);
+  EXPECT_EQ(pc::inp(kCom1 + 5), 0xFF);
+  EXPECT_EQ(pc::inp(kCom1 + 3), 0xFF);
+  EXPECT_EQ(pc::inp(kCom2 + 5), 0xFF);
+  EXPECT_EQ(pc::inp(0x378), 0xFF);
+  EXPECT_EQ(pc::inp(0x21), 0xFF);  // every IRQ masked at power-on
+}
+
+}  // namespace
