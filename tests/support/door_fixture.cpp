@@ -100,3 +100,10 @@ void DoorFixture::StartRemote(int minutes, bool ansi) {
 }
 
 bool DoorFixture::RunDoor(const std::function<void()>& code) { return machine.RunUntilEnd(code); }
+
+int DoorFixture::RowWith(std::string_view text) const {
+  for (int row = 1; row <= 25; ++row) {
+    if (machine.Row(row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}

@@ -11,6 +11,7 @@
 //     no file is read and nothing is drawn.
 //   - RunDoor runs a piece of door code under the PC; it returns true when the code
 //     ended the program (Leave, a watch, a fatal error), false when it returned.
+//   - RowWith finds a text on the local screen.
 //
 // Example:
 //   TEST_F(DoorFixture, EchoesTheAnswer) {
@@ -60,6 +61,9 @@ class DoorFixture : public ::testing::Test {
   void StartRemote(int minutes = 60, bool ansi = true);
 
   bool RunDoor(const std::function<void()>& code);
+
+  // The first row (1-25) of the local screen that contains text; 0 when none does.
+  int RowWith(std::string_view text) const;
 
   pc::TestMachine machine;
 };
