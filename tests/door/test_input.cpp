@@ -6,7 +6,9 @@
 #include "door/gettime.h"
 #include "door/session.h"
 #include "door/wait.h"
+#include "door/drive.h"
 #include "pc/keyboard.h"
+#include "pc/vectors.h"
 #include "support/door_fixture.h"
 
 namespace {
@@ -261,6 +263,53 @@ TEST_F(InputTest, WaitSecondsWaitsOnTheWholeSecondClock) {
   EXPECT_LE(machine.Elapsed(), 5.01);
 }
 
+TEST_F(InputTest, DaylightSavingChangeNeitherCutsOffNorGivesTime) {
+  StartLocal(30);
+  machine.SetZoneOffset(3600);  // the local clock goes forward an hour
+  EXPECT_FALSE(RunDoor([] { CheckTimeLeft(); }));
+  EXPECT_EQ(DoorSession.MinutesLeft, 30);
+  EXPECT_EQ(ClockNow(), "11:00");
+  machine.SetZoneOffset(-3600);  // and back
+  EXPECT_FALSE(RunDoor([] { CheckTimeLeft(); }));
+  EXPECT_EQ(DoorSession.MinutesLeft, 30);
+}
+
+TEST_F(InputTest, DosShellEndsTheInputAndComesBack) {
+  StartRemote(60, false);
+  std::string before = GetCurrentDir();
+  machine.TypeKeys("a");
+  machine.PressKey(Key(pc::kScanF5));
+  std::string buffer = " ";
+  EXPECT_FALSE(RunDoor([&] { DoorInput(buffer); }));
+  EXPECT_EQ(buffer, "A");
+  EXPECT_EQ(machine.ShellsRun(), 1);
+  EXPECT_EQ(GetCurrentDir(), before);
+  std::string sent = machine.CallerReceived();
+  EXPECT_NE(sent.find("A\r\n\r\nFRED SMITH Has Exited To Dos, Please Wait ...\r\n\x07"),
+            std::string::npos);
+  EXPECT_NE(sent.find("\r\nI'm Back!\r\n\x07"), std::string::npos);
+  EXPECT_NE(machine.Row(24).find("TEST CALLER"), std::string::npos);
+}
+
+TEST_F(InputTest, CtrlF10IsIgnoredByTheLineEditor) {
+  StartLocal();
+  machine.PressKey(Key(pc::kScanCtrlF10));
+  machine.TypeKeys("y\r");
+  std::string buffer = " ";
+  EXPECT_FALSE(RunDoor([&] { DoorInput(buffer); }));
+  EXPECT_EQ(buffer, "Y");
+}
+
+TEST_F(InputTest, CtrlBreakHandlerDoesNothing) {
+  StartLocal();
+  EXPECT_FALSE(RunDoor([] {
+    HookCtrlBreak();
+    pc::InterruptHandler handler = pc::DosGetVector(pc::kVectorCtrlBreak);
+    ASSERT_NE(handler, nullptr);
+    handler();
+  }));
+}
+
 // --- the page check
 
 class PageCheck : public DoorFixture {
@@ -359,6 +408,15 @@ TEST_F(PageCheck, CtrlKEndsNonStopOutput) {
   Lines(2);
   EXPECT_EQ(DoorSession.NonStop, 0);
   EXPECT_NE(machine.CallerReceived().find("More?"), std::string::npos);
+}
+
+TEST_F(PageCheck, StatusKeyWaitingDuringOutputActsAtTheLineEnd) {
+  Page(23, 0);
+  machine.PressKey(Key(pc::kScanEnd));
+  machine.TypeKeys("a");
+  Lines(1);
+  EXPECT_NE(machine.Row(24).find("[F5] = Dos Shell"), std::string::npos);
+  EXPECT_EQ(machine.KeysWaiting(), 1);  // an ordinary key stays for the next prompt
 }
 
 }  // namespace

@@ -164,4 +164,14 @@ TEST_F(SerialTest, ClearToSendHeldLowForAMinuteIsALostLine) {
   EXPECT_EQ(machine.CallerReceived(), "");
 }
 
+TEST_F(SerialTest, ShortClearToSendPauseOnlyDelaysTheSend) {
+  StartRemote();
+  machine.SetClearToSend(false);
+  machine.SetClearToSend(true, 5);
+  EXPECT_FALSE(RunDoor([] { DoorPrint("late"); }));
+  EXPECT_EQ(machine.CallerReceived(), "late");
+  EXPECT_GE(machine.Elapsed(), 5);
+}
+
+
 }  // namespace

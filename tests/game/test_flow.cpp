@@ -137,4 +137,62 @@ TEST_F(FlowTest, FatalErrorBeforeStartUpUsesItsOwnLineEnds) {
   EXPECT_EQ(machine.Text(3, 1, 38), "Error in Module VANDOOR. Error # =  53");
 }
 
+// One score-file record of another player: 25 name bytes, then four 16-bit numbers.
+std::string OtherPlayersRecord() {
+  std::string record = "SOMEBODY ELSE";
+  record.resize(25, ' ');
+  for (int16_t value : {3, 2, 1, 99}) {
+    record.push_back(static_cast<char>(value & 0xFF));
+    record.push_back(static_cast<char>(value >> 8));
+  }
+  return record;
+}
+
+TEST_F(FlowTest, OnlyTheExactWordNoneMeansNoBulletin) {
+  WriteConfig(".", "Test BBS", 0, "none", "NONE");
+  std::vector<std::string> lines = DoorSysLines();
+  lines[0] = "COM0:";
+  WriteDoorSys(lines);
+  machine.WriteFile("ZORSCORE.DAT", OtherPlayersRecord());
+  machine.TypeKeys(" ");      // title
+  machine.TypeKeys("n\r", 1);  // rules
+  machine.TypeKeys(" ", 2);   // Top 5
+  machine.TypeKeys("p\r", 3);  // play the first roll
+  machine.TypeKeys("q\r", 4);  // quit the game
+  machine.TypeKeys("n\r", 5);  // no player data
+  machine.Run(ZorbellaMain);
+  EXPECT_NE(RowWith("Returning to Test BBS."), 0);
+  EXPECT_TRUE(machine.FileExists("none"));
+  EXPECT_FALSE(machine.FileExists("NONE"));
+  EXPECT_EQ(machine.ReadFile("ZORSCORE.DAT"), OtherPlayersRecord());
+}
+
+TEST_F(FlowTest, RemoteCallerQuitsAtTheRulesPrompt) {
+  Caller(true);
+  machine.CallerTypes(" ", 1);
+  machine.CallerTypes("Q\r", 2);
+  machine.Run(ZorbellaMain);
+  std::string sent = machine.CallerReceived();
+  size_t rules = sent.find("\x1b[6;1H\x1b[0;1;33mView the rules? [\x1b[0;1;31mY/N\x1b[0;1;33m]:  \b \b");
+  ASSERT_NE(rules, std::string::npos);
+  EXPECT_NE(sent.find("This is your first visit to ZORBELLA!!!"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[0;1;37mQ\r\n\x1b[0;1;33m\r\n\r\nReturning to Test BBS.\r\n", rules),
+            std::string::npos);
+  EXPECT_EQ(pc::inp(0x3F9), 0);
+}
+
+TEST_F(FlowTest, ConfigurationWithLineFeedsOnly) {
+  machine.WriteFile("ZORBELL.CFG", ".\nLF BBS\n0\nNONE\nNONE\n");
+  std::vector<std::string> lines = DoorSysLines();
+  lines[0] = "COM0:";
+  WriteDoorSys(lines, "\n");
+  machine.TypeKeys(" ");
+  machine.TypeKeys("q\r", 1);
+  machine.Run(ZorbellaMain);
+  EXPECT_EQ(DoorSession.BbsName, "LF BBS");
+  EXPECT_EQ(plainBulletinPath, "NONE");
+  EXPECT_EQ(ansiBulletinPath, "NONE");
+  EXPECT_NE(RowWith("Returning to LF BBS."), 0);
+}
+
 }  // namespace
