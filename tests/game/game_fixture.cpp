@@ -63,6 +63,6 @@ const std::vector<std::pair<int, int>>& GameFixture::DrawsAsked() const { return
 
 bool GameFixture::ScriptUsedUp() const { return script.empty(); }
 
-void GameFixture::Answer(const std::string& answers) {
-  for (char ch : answers) machine.TypeKeys(std::string(1, ch) + "\r");
+void GameFixture::Answer(const std::string& answers, double at) {
+  for (char ch : answers) machine.TypeKeys(std::string(1, ch) + "\r", at);
 }

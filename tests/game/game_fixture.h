@@ -24,8 +24,9 @@ class GameFixture : public DoorFixture {
   const std::vector<std::pair<int, int>>& DrawsAsked() const;
   bool ScriptUsedUp() const;
 
-  // Keys typed on the local keyboard, each answer followed by Enter.
-  void Answer(const std::string& answers);
+  // Keys typed on the local keyboard, each answer followed by Enter; "at" is
+  // seconds of virtual time from the start, reached when the door next waits.
+  void Answer(const std::string& answers, double at = 0);
 
   // One turn in the given round; for the caller, false when the caller quit.
   // A turn that runs out of keys or draws fails the test.

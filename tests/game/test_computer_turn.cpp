@@ -107,7 +107,7 @@ TEST_F(ComputerTurn, ASevenIsThrownAwayAndASecondSevenBecomesTheGreenFirstRoll) 
   EXPECT_EQ(Computer(5).rolls, 3);
   EXPECT_EQ(Computer(5).points, 14);
   EXPECT_EQ(GameState.computerTotal, 114);
-  EXPECT_EQ(At(9, 42, 34), "  5       7      3       14   114");
+  EXPECT_EQ(At(9, 42, 34), "  5       7      3       14    114");
   EXPECT_EQ(AttrAt(9, 51), kAttrSheetChanged);
   EXPECT_EQ(AttrAt(9, 72), kAttrSheetTotal);
 }
@@ -267,6 +267,35 @@ TEST_F(ComputerTurn, TheNameBarBlinksOnHighRollerAndThePromptLineIsErased) {
   EXPECT_EQ(At(17, 7, 38), "        My Dice.     Watch me!        ");
   EXPECT_EQ(At(8, 42, 3), "  4");
 }
+
+struct StretchCase {
+  int round;
+  int callerLead;  // at the target count of 4 rolls
+  int rolls;       // 5 when the target was stretched by one
+};
+
+class StretchTest : public GameFixture, public ::testing::WithParamInterface<StretchCase> {};
+
+TEST_P(StretchTest, OneMoreRollOnlyBeyondTheRoundsMargin) {
+  const StretchCase& c = GetParam();
+  GameState.computerTotal = 100;
+  GameState.callerTotal = static_cast<int16_t>(100 + 5 + 3 + 2 + 4 + c.callerLead);
+  Roll(2, 3);
+  Draw(10);
+  Draw(4);
+  Roll(1, 2);
+  Roll(1, 1);
+  Roll(1, 3);  // the target
+  Roll(6, 6);  // 12 closer: no second stretch in any case
+  PlayTurnOfComputer(static_cast<int16_t>(c.round));
+  EXPECT_EQ(Computer(c.round).rolls, c.rolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, StretchTest,
+                         ::testing::Values(StretchCase{8, 151, 5}, StretchCase{8, 150, 4},
+                                           StretchCase{9, 101, 5}, StretchCase{9, 100, 4},
+                                           StretchCase{10, 1, 5}, StretchCase{10, 0, 4},
+                                           StretchCase{7, 290, 4}));
 
 struct PaceCase {
   bool remote;

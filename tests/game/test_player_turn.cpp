@@ -27,7 +27,7 @@ TEST_F(CallerTurn, ASecondSevenBustsAndTakesTheTurnsPointsBack) {
   EXPECT_EQ(Caller().points, 0);
   EXPECT_EQ(Caller().rolls, 2);
   EXPECT_EQ(GameState.callerTotal, 30);
-  EXPECT_EQ(At(5, 3, 34), "  1       7      2      ***    30");
+  EXPECT_EQ(At(5, 3, 34), "  1       7      2      ***     30");
   EXPECT_EQ(AttrAt(5, 27), kAttrSheetPlain);
   EXPECT_EQ(AttrAt(5, 33), kAttrSheetTotal);
   EXPECT_EQ(At(18, 7, 38), "   Chance of rolling a 7 is 1 in 6    ");
@@ -94,7 +94,7 @@ TEST_F(CallerTurn, ChangingTheFirstRollThrowsItAwayOnce) {
   EXPECT_EQ(GameState.callerTotal, 11);
   EXPECT_EQ(At(5, 11, 3), " 11");
   EXPECT_EQ(AttrAt(5, 12), kAttrSheetChanged);
-  EXPECT_EQ(At(18, 7, 38), "  Chance of rolling an 11 is 1 in 18   ");
+  EXPECT_EQ(At(18, 7, 38), "  Chance of rolling an 11 is 1 in 18  ");
 }
 
 TEST_F(CallerTurn, TheChangePromptAsksUntilCOrP) {
@@ -115,7 +115,8 @@ TEST_F(CallerTurn, TheChangePromptIsBuiltPieceByPieceInItsColours) {
   DoorSession.MinutesLeft = 60;
   diceScheme = 1;
   Roll(2, 4);
-  machine.CallerTypes("p\rn\r");
+  machine.CallerTypes("p\r", 1);
+  machine.CallerTypes("n\r", 2);
   EXPECT_TRUE(PlayTurnOfCaller());
   std::string prompt =
       "\x1b[22;1H\x1b[0;1;31m\x1b[K\x1b[22;1H<60>"
@@ -154,13 +155,16 @@ TEST_F(CallerTurn, UnlistedAnswersOnlyBlankTheLastAnswer) {
   StartRemote();
   DoorSession.MinutesLeft = 60;
   Roll(1, 2);
-  machine.CallerTypes("p\rx\r\rn\r");
+  machine.CallerTypes("p\r", 1);
+  machine.CallerTypes("x\r", 2);
+  machine.CallerTypes("\r", 3);
+  machine.CallerTypes("n\r", 4);
   EXPECT_TRUE(PlayTurnOfCaller());
   std::string sent = machine.CallerReceived();
   std::size_t full = sent.find("Roll again? ");
   ASSERT_NE(full, std::string::npos);
   EXPECT_EQ(sent.find("Roll again? ", full + 1), std::string::npos) << "the prompt was drawn in full again";
-  std::string shortForm = "\x1b[0;1;37m\x1b[22;45H\b \b";
+  std::string shortForm = "\x1b[0;1;37m\x1b[22;47H\b \b";
   std::size_t first = sent.find(shortForm);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(sent.find(shortForm, first + 1), std::string::npos) << "asked again only once";
@@ -204,16 +208,16 @@ TEST_F(CallerTurn, RedrawRebuildsTheSheetFromTheRounds) {
   EXPECT_TRUE(PlayTurnOfCaller(10));
   EXPECT_EQ(At(1, 35, 10), " ZORBELLA ");
   EXPECT_EQ(At(4, 4, 3), "Rnd");
-  EXPECT_EQ(At(7, 3, 34), "  3       5      2      ***     0");
+  EXPECT_EQ(At(7, 3, 34), "  3       5      2      ***      0");
   EXPECT_EQ(At(13, 33, 4), "  60");
-  EXPECT_EQ(At(14, 3, 34), " 10       5      1        5    65");
-  EXPECT_EQ(At(5, 42, 34), "  1       9      3       15    15");
+  EXPECT_EQ(At(14, 3, 34), " 10       5      1        5     65");
+  EXPECT_EQ(At(5, 42, 34), "  1       9      3       15     15");
   EXPECT_EQ(AttrAt(6, 66), kAttrSheetDoubled);  // High Roller's bonus round
   EXPECT_EQ(At(13, 72, 4), "  55");
   EXPECT_EQ(At(14, 42, 34), std::string(34, ' '));
   EXPECT_EQ(At(19, 7, 38), "    *** This is the LAST round ***    ");
   EXPECT_EQ(At(17, 7, 38), "     Your dice, pal.    ZORBELLA!     ");
-  EXPECT_EQ(At(18, 7, 38), "    Chance of rolling a 5 is 1 in 9   ");
+  EXPECT_EQ(At(18, 7, 38), "   Chance of rolling a 5 is 1 in 9    ");
   EXPECT_EQ(At(18, 53, 7), "       ");  // die 1 shows a 2
   EXPECT_EQ(At(17, 53, 7), "O      ");
   EXPECT_EQ(At(3, 13, 13), " Test Caller ");

@@ -81,7 +81,9 @@ TEST_F(RandomTest, SameSeedSameSequenceAndOnlyTheSeedMatters) {
   SeedRandom("same");
   for (int i = 0; i < 100; ++i) EXPECT_EQ(NextRandom(), first[i]);
   SeedRandom("samf");
-  EXPECT_NE(NextRandom(), first[0]);
+  std::vector<int32_t> other;
+  for (int i = 0; i < 100; ++i) other.push_back(NextRandom());
+  EXPECT_NE(other, first);
 }
 
 TEST_F(RandomTest, GetRandStaysInsideItsRanges) {

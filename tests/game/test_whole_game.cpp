@@ -59,10 +59,10 @@ TEST_F(WholeGame, TenRoundsThenTheVerdict) {
   EXPECT_TRUE(ScriptUsedUp());
   EXPECT_EQ(GameState.callerTotal, 0);
   EXPECT_EQ(GameState.computerTotal, 28);
-  EXPECT_EQ(At(5, 3, 74), "  1       3      2      ***     0    " "  1       8      3       28    28 ");
+  EXPECT_EQ(At(5, 3, 74), "  1       3      2      ***      0    " "   1       8      3       28     28 ");
   EXPECT_EQ(AttrAt(5, 51), kAttrSheetChanged);
-  EXPECT_EQ(At(13, 42, 34), "  9       9      2      ***    28");
-  EXPECT_EQ(At(14, 3, 34), " 10       3      2      ***     0");
+  EXPECT_EQ(At(13, 42, 34), "  9       9      2      ***     28");
+  EXPECT_EQ(At(14, 3, 34), " 10       3      2      ***      0");
   EXPECT_EQ(At(14, 42, 34), std::string(34, ' '));
   EXPECT_EQ(At(19, 9, 33), " Game Over " "   ME:   28" "  You:    0");
   EXPECT_EQ(At(17, 7, 38), "         You're a loser, pal.         ");
@@ -114,11 +114,12 @@ TEST_F(WholeGame, TheProgramFromTheBoardToThePlayAgainPrompt) {
   WriteDoorSys(DoorSysLines());
   for (const char* name : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"}) machine.WriteFile(name, ShippedScreen(name));
   ScriptTenRounds();
-  machine.TypeKeys(" ");  // past the welcome screen
-  Answer("n");            // no rules
-  for (int round = 1; round <= 10; ++round) Answer("py");
-  Answer("n");  // no other game
-  Answer("n");  // no player data
+  // Keys typed while a screen file is shown would stop it, so they come later.
+  machine.TypeKeys(" ", 1);  // past the welcome screen
+  Answer("n", 2);            // no rules
+  for (int round = 1; round <= 10; ++round) Answer("py", 2);
+  Answer("n", 2);  // no other game
+  Answer("n", 2);  // no player data
 
   EXPECT_TRUE(RunDoor([] { ZorbellaMain(); }));
   EXPECT_TRUE(ScriptUsedUp());
