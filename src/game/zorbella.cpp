@@ -47,7 +47,7 @@ std::string Centred(const std::string& text) {
 
 void DrawTitlePanel() {
   DoorColor(kCyan);
-  DoorPrintAt(16, 19, "ZORBELLA  -  written by the ZORBELLA authors");
+  DoorPrintAt(16, 19, "ZORBELLA  -  Written By The ZORBELLA Team");
   DoorColor(kYellow);
   DoorPrintAt(17, 5, Centred("A Push-Your-Luck Dice Game"));
   DoorColor(kMagenta);
