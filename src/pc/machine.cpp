@@ -120,6 +120,7 @@ void Machine::DeliverInterrupts() {
     }
     delivering_ = false;
     interruptsEnabled = true;  // IRET restores the flag the interrupt found
+    NoteActivity();
     PollDevices();
   }
 }
@@ -128,7 +129,11 @@ uint8_t Machine::In(uint16_t port) {
   if (port == kPicCommandPort || port == kPicMaskPort) return pic_.Read(port);
   for (int com = 0; com < kComPorts; ++com) {
     if (port < kBases[com] || port > kBases[com] + 7) continue;
-    if (!uarts_[com]) return 0xFF;
+    if (!uarts_[com]) {
+      probedMissing_[com] = true;
+      return 0xFF;
+    }
+    portPolls_ = true;
     uint8_t value = uarts_[com]->Read(port - kBases[com]);
     pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
     return value;

@@ -73,7 +73,15 @@ class Machine {
   // a clock read, a port read) and found the machine as it was.
   void Enter(bool poll);
   // Something happened that the program acted on (output, a key taken).
-  void NoteActivity() { idlePolls_ = 0; }
+  void NoteActivity() {
+    idlePolls_ = 0;
+    portPolls_ = false;
+  }
+  // True when the polls since the last activity read a UART: the program waits
+  // on the hardware (CTS, the transmitter), not on a person.
+  bool WaitingOnPorts() const { return portPolls_; }
+  // True once the program has looked for a UART on a port that has none.
+  bool ProbedMissingPort(ComPort port) const { return probedMissing_[port]; }
   // How many polls in a row with nothing happening make the program idle.
   void SetIdleThreshold(int polls) { idleThreshold_ = polls; }
 
@@ -105,6 +113,8 @@ class Machine {
   std::unique_ptr<Uart> uarts_[kComPorts];
   Line* lines_[kComPorts] = {};
   bool delivering_ = false;
+  bool portPolls_ = false;
+  bool probedMissing_[kComPorts] = {};
   int idlePolls_ = 0;
   int idleThreshold_ = 16;
 };

@@ -1,0 +1,44 @@
+// The real host around the machine: the sysop's terminal (keys in, screen drawn),
+// the lines' descriptors, sleeping while the program idles, and the shell.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "pc/host_terminal.h"
+#include "pc/machine.h"
+#include "pc/watched_line.h"
+
+namespace pc {
+
+class HostEnvironment : public MachineHost {
+ public:
+  // terminal may be null: the local screen then exists in memory only and there
+  // is no local keyboard.
+  explicit HostEnvironment(HostTerminal* terminal) : terminal_(terminal) {}
+
+  // A line whose descriptor wakes the machine while it sleeps.
+  void WatchLine(WatchedLine* line) { lines_.push_back(line); }
+
+  void Feed(Machine& machine) override;
+  void Idle(Machine& machine) override;
+  void Present(Machine& machine) override;
+  bool ShouldPollDevices() override;
+  void RunShell(Machine& machine) override;
+
+  // Draws the screen now if it changed.
+  void Draw(Machine& machine);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  int SleepTimeoutMs(Machine& machine) const;
+  void Sleep(Machine& machine);
+
+  HostTerminal* terminal_;
+  std::vector<WatchedLine*> lines_;
+  Clock::time_point lastDevicePoll_{};
+  Clock::time_point lastDraw_{};
+};
+
+}  // namespace pc

@@ -1,0 +1,15 @@
+// The signals a door meets on Linux: Ctrl-C is the door's own business, a hang-up
+// is a lost carrier, and SIGTERM ends the door cleanly at the next safe point.
+#pragma once
+
+namespace pc {
+
+// SIGINT ignored; SIGPIPE ignored (a write to a gone caller fails instead);
+// SIGHUP remembered as a hang-up; SIGTERM asks the machine to end the program.
+// None of them restarts a waiting system call, so a sleeping door wakes at once.
+void InstallSignalHandlers();
+
+// True once SIGHUP has arrived.
+bool HangupReceived();
+
+}  // namespace pc

@@ -1,0 +1,102 @@
+// The caller's terminal on libvterm.
+#include "support/caller_screen.h"
+
+#include <vterm.h>
+
+#include <utility>
+
+#include "pc/cp437.h"
+
+namespace {
+
+// ANSI colour numbers (red = 1, blue = 4) to the PC's (blue = 1, red = 4).
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+// A colour as a PC colour number 0-15; fallback for the terminal's default.
+int PcColour(const VTermColor& colour, int fallback) {
+  if (!VTERM_COLOR_IS_INDEXED(&colour)) return fallback;
+  int index = colour.indexed.idx;
+  if (index < 16) return kAnsiToPc[index & 7] | (index & 8);
+  return fallback;
+}
+
+}  // namespace
+
+CallerScreen::CallerScreen(int rows, int cols) : rows_(rows), cols_(cols) {
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_reset(screen_, 1);
+}
+
+CallerScreen::~CallerScreen() { vterm_free(vt_); }
+
+void CallerScreen::Feed(std::string_view cp437) {
+  std::string utf8;
+  for (char c : cp437) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      utf8 += c;
+    else
+      AppendUtf8(utf8, pc::Cp437ToUnicode(byte));
+  }
+  FeedUtf8(utf8);
+}
+
+void CallerScreen::FeedUtf8(std::string_view utf8) {
+  vterm_input_write(vt_, utf8.data(), utf8.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+char32_t CallerScreen::Char(int row, int col) const {
+  if (row < 1 || row > rows_ || col < 1 || col > cols_) return U' ';
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+}
+
+std::string CallerScreen::Text(int row, int col, int length) const {
+  std::string text;
+  for (int c = col; c < col + length && c <= cols_; ++c) text += static_cast<char>(pc::UnicodeToCp437(Char(row, c)));
+  return text;
+}
+
+std::string CallerScreen::Row(int row) const { return Text(row, 1, cols_); }
+
+uint8_t CallerScreen::Attr(int row, int col) const {
+  if (row < 1 || row > rows_ || col < 1 || col > cols_) return 0x07;
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  int fg = PcColour(cell.fg, 7);
+  int bg = PcColour(cell.bg, 0) & 7;
+  if (cell.attrs.reverse) std::swap(fg, bg);
+  if (cell.attrs.bold) fg |= 8;
+  int attr = (bg & 7) << 4 | (fg & 15);
+  if (cell.attrs.blink) attr |= 0x80;
+  return static_cast<uint8_t>(attr);
+}
+
+void CallerScreen::Cursor(int& row, int& col) const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  row = pos.row + 1;
+  col = pos.col + 1;
+}
