@@ -1,0 +1,169 @@
+// The real program as a sysop starts it: options, and a run on a pty as its terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/caller_screen.h"
+
+namespace {
+
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Reads what is there, or waits up to timeoutMs for it; false at end of file.
+bool ReadSome(int fd, std::string& into, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return true;
+  char buffer[4096];
+  ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+// Takes what is left to read once the writer has gone.
+void Drain(int fd, std::string& into) {
+  for (;;) {
+    size_t before = into.size();
+    if (!ReadSome(fd, into, 50) || into.size() == before) return;
+  }
+}
+
+int WaitForExit(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+[[noreturn]] void Exec(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(ZORBELLA_BINARY));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(ZORBELLA_BINARY, argv.data());
+  _exit(127);
+}
+
+// Runs the program with pipes for its output and nothing on its input.
+Outcome RunWithPipes(const std::vector<std::string>& args) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    Exec(args);
+  }
+  close(out[1]);
+  close(err[1]);
+  Outcome outcome;
+  while (ReadSome(out[0], outcome.out, 1000)) {
+  }
+  while (ReadSome(err[0], outcome.err, 1000)) {
+  }
+  close(out[0]);
+  close(err[0]);
+  outcome.status = WaitForExit(child);
+  return outcome;
+}
+
+// A door directory of its own for one run.
+class DoorDirectory {
+ public:
+  DoorDirectory() {
+    char name[] = "/tmp/zorbella-process-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~DoorDirectory() { std::filesystem::remove_all(path_); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Runs the program on a new 80x25 pty as its terminal, in dir, until it ends;
+// the terminal's output is rendered on screen.
+int RunOnTerminal(const std::string& dir, const std::vector<std::string>& args, CallerScreen& screen) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    Exec(args);
+  }
+  std::string output;
+  auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
+  while (ReadSome(master, output, 200)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      ADD_FAILURE() << "the program did not end";
+      break;
+    }
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) {
+      Drain(master, output);
+      close(master);
+      screen.FeedUtf8(output);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+  }
+  close(master);
+  screen.FeedUtf8(output);
+  return WaitForExit(child);
+}
+
+bool ScreenShows(const CallerScreen& screen, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (screen.Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Process, HelpAndVersion) {
+  Outcome help = RunWithPipes({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: zorbella [--com1 LINE] [--com2 LINE]\n", 0), 0u) << help.out;
+  Outcome version = RunWithPipes({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zorbella 2.07\n");
+}
+
+TEST(Process, ABadOptionIsRefusedWithUsage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--com3", "/dev/ttyS2"}, {"--com1"}, {"door.sys"}, {"--com1=stdio"}}) {
+    Outcome bad = RunWithPipes(args);
+    EXPECT_EQ(bad.status, 2) << args[0];
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("Usage: zorbella"), std::string::npos) << bad.err;
+  }
+}
+
+TEST(Process, WithoutItsConfigurationTheDoorSaysSoAndEnds) {
+  DoorDirectory door;
+  CallerScreen screen;
+  RunOnTerminal(door.Path(), {"--com1", "/nonexistent/line", "--com2", "/nonexistent/line"}, screen);
+  EXPECT_TRUE(ScreenShows(screen, "Could Not Read ZORBELL.CFG"));
+}
+
+}  // namespace
