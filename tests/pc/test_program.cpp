@@ -1,6 +1,10 @@
 // RunProgram: how errors reach the handler and how the program ends.
 #include <gtest/gtest.h>
 
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/dosfile.h"
+#include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/test_machine.h"
 
@@ -87,6 +91,46 @@ TEST(TestMachine, EachMachineStartsWithoutAHandler) {
   }
   pc::TestMachine second;
   EXPECT_EQ(pc::CurrentErrorHandler(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Termination, EndsAtTheNextPumpPoint) {
+  pc::TestMachine machine;
+  int status = machine.Run([] {
+    pc::RequestTermination();
+    pc::DosUtcNow();
+    ADD_FAILURE() << "still running";
+  });
+  EXPECT_EQ(status, pc::kTerminatedStatus);
+  EXPECT_FALSE(pc::TerminationRequested());
+}
+
+TEST(Termination, WaitsUntilNoFileIsBeingWritten) {
+  pc::TestMachine machine;
+  bool closed = false;
+  int status = machine.Run([&] {
+    int h = pc::DosCreate("SCORES.DAT");
+    pc::RequestTermination();
+    pc::DosWrite(h, "first half,");
+    pc::DosUtcNow();
+    pc::DosWrite(h, "second half");
+    pc::DosClose(h);
+    closed = true;
+    pc::DosUtcNow();
+    ADD_FAILURE() << "still running";
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(status, pc::kTerminatedStatus);
+  EXPECT_EQ(machine.ReadFile("SCORES.DAT"), "first half,second half");
+}
+
+TEST(Shell, TheTestMachineCountsShellsWithoutRunningOne) {
+  pc::TestMachine machine;
+  pc::DosRunShell();
+  EXPECT_EQ(machine.ShellsRun(), 1);
 }
 
 }  // namespace
