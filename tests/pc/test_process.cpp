@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <termios.h>
+
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -164,6 +168,157 @@ TEST(Process, WithoutItsConfigurationTheDoorSaysSoAndEnds) {
   CallerScreen screen;
   RunOnTerminal(door.Path(), {"--com1", "/nonexistent/line", "--com2", "/nonexistent/line"}, screen);
   EXPECT_TRUE(ScreenShows(screen, "Could Not Read ZORBELL.CFG"));
+}
+
+
+// The door running on a pty as its console, optionally with its COM1 on a second
+// pty whose far end plays the caller.
+class RunningDoor {
+ public:
+  RunningDoor(const std::string& dir, const std::vector<std::string>& args, int callerMaster = -1)
+      : callerMaster_(callerMaster) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    child_ = forkpty(&console_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      Exec(args);
+    }
+  }
+  ~RunningDoor() {
+    if (child_ > 0 && !ended_) {
+      kill(child_, SIGKILL);
+      WaitForExit(child_);
+    }
+    if (console_ >= 0) close(console_);
+  }
+
+  // Reads both screens until the condition holds or the time is up.
+  bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Read(100);
+    }
+    return true;
+  }
+
+  // Waits for the program to end and returns its status.
+  int End() {
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
+    while (waitpid(child_, &status, WNOHANG) != child_) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child_, SIGKILL);
+        waitpid(child_, &status, 0);
+        ADD_FAILURE() << "the program did not end";
+        break;
+      }
+      Read(50);
+    }
+    ended_ = true;
+    Read(50);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  void Signal(int number) { kill(child_, number); }
+
+  CallerScreen console;
+  CallerScreen caller;
+
+ private:
+  void Read(int timeoutMs) {
+    pollfd fds[2] = {{console_, POLLIN, 0}, {callerMaster_, POLLIN, 0}};
+    if (poll(fds, callerMaster_ >= 0 ? 2 : 1, timeoutMs) <= 0) return;
+    char buffer[4096];
+    if (fds[0].revents & POLLIN) {
+      ssize_t n = read(console_, buffer, sizeof buffer);
+      if (n > 0) console.FeedUtf8(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    if (callerMaster_ >= 0 && (fds[1].revents & POLLIN)) {
+      ssize_t n = read(callerMaster_, buffer, sizeof buffer);
+      if (n > 0) caller.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+  }
+
+  pid_t child_ = -1;
+  int console_ = -1;
+  int callerMaster_;
+  bool ended_ = false;
+};
+
+// The caller's end of a pty pair; the door opens the other end by its path.
+struct CallerPty {
+  CallerPty() {
+    openpty(&master, &slave, nullptr, nullptr, nullptr);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    path = ttyname(slave);
+  }
+  ~CallerPty() {
+    close(master);
+    close(slave);
+  }
+  void Type(const std::string& bytes) { (void)!write(master, bytes.data(), bytes.size()); }
+
+  int master = -1;
+  int slave = -1;
+  std::string path;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// A door directory for a remote caller on COM1: ZORBELL.CFG, DOOR.SYS and the screens.
+void PrepareRemoteCall(const std::string& dir) {
+  WriteText(dir + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
+  const char* lines[] = {"COM1:", "2400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN Q PUBLIC", "SPRINGFIELD",
+                         "555-1234", "555-9876", "SECRET", "20", "42", "12/01/26", "3600", "60", "GR", "23", "N",
+                         "1,2,3", "1", "12/31/99", "1", "Y", "5", "7", "0", "0", "0", ".", "", "FRED SMITH"};
+  std::string doorSys;
+  for (const char* line : lines) doorSys += std::string(line) + "\r\n";
+  WriteText(dir + "/DOOR.SYS", doorSys);
+  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"})
+    std::filesystem::copy_file(std::string(ZORBELLA_SCREENS) + "/" + screen, dir + "/" + screen);
+}
+
+TEST(Process, ACallerOnCom1PlaysThroughThePtyAndSigtermEndsTheDoor) {
+  DoorDirectory door;
+  PrepareRemoteCall(door.Path());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
+
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  line.Type("x");
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "This is your first visit to ZORBELLA!!!"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "This is your first visit to ZORBELLA!!!"); }));
+
+  zorbella.Signal(SIGTERM);
+  EXPECT_EQ(zorbella.End(), 143);
+}
+
+TEST(Process, AfterSighupTheNextByteFindsTheCarrierLost) {
+  DoorDirectory door;
+  PrepareRemoteCall(door.Path());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
+
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  zorbella.Signal(SIGHUP);
+  line.Type("x");
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Lost Carrier!"); }));
+  zorbella.End();
+  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
 }
 
 }  // namespace
