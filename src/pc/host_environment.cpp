@@ -18,6 +18,11 @@ constexpr auto kDevicePollInterval = std::chrono::milliseconds(1);
 constexpr auto kDrawInterval = std::chrono::milliseconds(5);
 constexpr int kHardwareWaitMs = 2;     // the program waits on CTS or the transmitter
 constexpr int kUnwatchedLineMs = 10;   // a line with no descriptor to wait on
+// A line holds sent bytes back for a few milliseconds and pushes them out at the
+// next pump point after that; a machine that has just sent wakes in time for it,
+// rather than waiting on a flush that a stalled caller could block for good.
+constexpr int kOutputDrainMs = 12;
+constexpr auto kRecentOutput = std::chrono::milliseconds(250);
 constexpr int64_t kMicrosPerSecond = 1000000;
 
 const char* ShellPath() {
@@ -69,7 +74,6 @@ void HostEnvironment::Draw(Machine& machine) {
 
 void HostEnvironment::Idle(Machine& machine) {
   Draw(machine);
-  for (WatchedLine* line : lines_) line->Flush();
   Sleep(machine);
   lastDevicePoll_ = Clock::now();
 }
@@ -81,8 +85,10 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
   int64_t intoSecond = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
   int timeout = static_cast<int>((kMicrosPerSecond - intoSecond + 999) / 1000);
   if (machine.WaitingOnPorts()) timeout = std::min(timeout, kHardwareWaitMs);
-  for (WatchedLine* line : lines_)
+  for (WatchedLine* line : lines_) {
     if (line->WaitDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
+    if (line->SentWithin(kRecentOutput)) timeout = std::min(timeout, kOutputDrainMs);
+  }
   return std::max(timeout, 1);
 }
 

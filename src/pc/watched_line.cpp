@@ -11,7 +11,9 @@ int WatchedLine::ReadAvailable(uint8_t* buffer, int max) {
 }
 
 void WatchedLine::Write(uint8_t byte) {
-  if (!HangupReceived()) line_.Write(byte);
+  if (HangupReceived()) return;
+  line_.Write(byte);
+  lastSent_ = std::chrono::steady_clock::now();
 }
 
 void WatchedLine::Flush() {
@@ -24,6 +26,10 @@ bool WatchedLine::TakeAskedForBytes() {
   bool asked = asked_;
   asked_ = false;
   return asked;
+}
+
+bool WatchedLine::SentWithin(std::chrono::milliseconds span) const {
+  return std::chrono::steady_clock::now() - lastSent_ < span;
 }
 
 }  // namespace pc

@@ -2,7 +2,11 @@
 // once the process has had SIGHUP, and it remembers whether the UART asked it
 // for bytes. A UART whose FIFO is full asks for none; the line's descriptor then
 // stays readable without anyone reading it, and must not wake a sleeping machine.
+// It also remembers when bytes were last sent, so that a sleeping machine wakes
+// soon enough for the line to push out what it still holds.
 #pragma once
+
+#include <chrono>
 
 #include "pc/line.h"
 
@@ -25,9 +29,13 @@ class WatchedLine : public Line {
   // Whether bytes were asked for since the last call.
   bool TakeAskedForBytes();
 
+  // Whether a byte was sent within the given time.
+  bool SentWithin(std::chrono::milliseconds span) const;
+
  private:
   Line& line_;
   bool asked_ = false;
+  std::chrono::steady_clock::time_point lastSent_{};
 };
 
 }  // namespace pc
