@@ -28,7 +28,7 @@ TEST(CallerScreen, ShowsTextColoursAndCp437Glyphs) {
 TEST(CallerScreen, TheLocalConsoleAgreesWithAnAnsiTerminal) {
   const std::string samples[] = {
       "\x1b[2J\x1b[1;1H\x1b[0;1;37mScore: \x1b[0;32m120\r\n\x1b[1;31mBust!\x1b[0m",
-      "\x1b[10;5H\x1b[44;33mabc\x1b[3D\x1b[1mX\x1b[K\x1b[12;1Hline\x1b[1;70Hright",
+      "\x1b[10;5H\x1b[44;33mabc\x1b[3D\x1b[1mX\x1b[K\x1b[12;1Hline\x1b[s\x1b[1;70Hright\x1b[u!",
       "\x1b[3;3Hone\r\ntwo\x08\x08XY\n\x1b[5Cz\x1b[A\x1b[Bq\x1b[0;5;36;41mblink",
       "\x1b[20;1H\xB0\xB1\xB2\xDB \xAE\xAF\xF9 \x1b[0;1;30mdark\x1b[0;7mrev",
   };

@@ -3,6 +3,7 @@
 
 #include <vterm.h>
 
+#include <string>
 #include <utility>
 
 #include "pc/cp437.h"
@@ -62,6 +63,23 @@ void CallerScreen::Feed(std::string_view cp437) {
 }
 
 void CallerScreen::FeedUtf8(std::string_view utf8) {
+  size_t start = 0;
+  for (size_t i = 0; i + 2 < utf8.size(); ++i) {
+    if (utf8[i] != '\x1b' || utf8[i + 1] != '[' || (utf8[i + 2] != 's' && utf8[i + 2] != 'u')) continue;
+    WriteToTerminal(utf8.substr(start, i - start));
+    if (utf8[i + 2] == 's') {
+      Cursor(savedRow_, savedCol_);
+    } else if (savedRow_ > 0) {
+      std::string position = "\x1b[" + std::to_string(savedRow_) + ";" + std::to_string(savedCol_) + "H";
+      WriteToTerminal(position);
+    }
+    start = i + 3;
+    i += 2;
+  }
+  WriteToTerminal(utf8.substr(start));
+}
+
+void CallerScreen::WriteToTerminal(std::string_view utf8) {
   vterm_input_write(vt_, utf8.data(), utf8.size());
   vterm_screen_flush_damage(screen_);
 }

@@ -4,7 +4,8 @@
 // gives them); the bytes go through libvterm, an ANSI terminal, and the screen can
 // be read back by row and column (both from 1), as characters and as PC colour
 // attributes (foreground in bits 0-2, bright in bit 3, background in bits 4-6,
-// blink in bit 7).
+// blink in bit 7). ESC [ s and ESC [ u save and restore the cursor as ANSI.SYS
+// and BBS terminals do (libvterm itself does not know them).
 //
 // Example:
 //   CallerScreen screen;
@@ -43,7 +44,11 @@ class CallerScreen {
   void Cursor(int& row, int& col) const;
 
  private:
+  void WriteToTerminal(std::string_view utf8);
+
   VTerm* vt_;
+  int savedRow_ = 0;
+  int savedCol_ = 0;
   VTermScreen* screen_;
   int rows_;
   int cols_;
