@@ -16,7 +16,6 @@ constexpr int kCom1Vector = 0x0C;
 
 std::string received;
 int interrupts = 0;
-bool flagSeenInHandler = true;
 
 // A receive handler as a serial driver writes it: empty the UART, then
 // end-of-interrupt to the 8259.
