@@ -7,6 +7,7 @@
 
 #include "game/zorbella.h"
 #include "pc/clock_source.h"
+#include "pc/cp437.h"
 #include "pc/dosfile.h"
 #include "pc/host_environment.h"
 #include "pc/host_signals.h"
@@ -15,6 +16,7 @@
 #include "pc/machine.h"
 #include "pc/machine_options.h"
 #include "pc/program.h"
+#include "pc/video.h"
 #include "pc/watched_line.h"
 
 namespace {
@@ -29,6 +31,40 @@ struct WiredPort {
   std::unique_ptr<pc::WatchedLine> watched;
   std::string error;
 };
+
+// Appends a character to a UTF-8 text.
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+// One row of the local screen as UTF-8 text without its trailing blanks.
+std::string ScreenRowText(int row) {
+  std::string text;
+  for (int col = 0; col < pc::kScreenCols; ++col) AppendUtf8(text, pc::Cp437ToUnicode(pc::BiosReadCell(row, col).ch));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// When nobody watched the local screen (no terminal, or the caller on stdio) and the
+// door ended with a failure, its last words ("Could Not Read DOOR.SYS", an error
+// number ...) go to standard error, so the sysop can find out why.
+void ReportUnseenScreen() {
+  constexpr int kTextRows = 23;
+  std::fputs("zorbella: the door ended with a failure; its local screen read:\n", stderr);
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string text = ScreenRowText(row);
+    if (!text.empty()) std::fprintf(stderr, "  %s\n", text.c_str());
+  }
+}
 
 void OpenPort(pc::Machine& machine, pc::HostEnvironment& host, pc::ComPort port, WiredPort& wired) {
   wired.line = pc::OpenHostLine(wired.wiring, wired.error);
@@ -60,6 +96,7 @@ int RunDoor(const pc::MachineOptions& options) {
   }
 
   host.Draw(machine);
+  if (!terminal && status != 0) ReportUnseenScreen();
   pc::DosCloseAll();
   pc::Machine::Install(nullptr);
   terminal.reset();

@@ -63,8 +63,9 @@ int WaitForExit(pid_t child) {
   _exit(127);
 }
 
-// Runs the program with pipes for its output and nothing on its input.
-Outcome RunWithPipes(const std::vector<std::string>& args) {
+// Runs the program with pipes for its output and nothing on its input, in dir
+// when one is given.
+Outcome RunWithPipes(const std::vector<std::string>& args, const std::string& dir = "") {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   pid_t child = fork();
@@ -73,6 +74,7 @@ Outcome RunWithPipes(const std::vector<std::string>& args) {
     dup2(null, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
     Exec(args);
   }
   close(out[1]);
@@ -319,6 +321,14 @@ TEST(Process, AfterSighupTheNextByteFindsTheCarrierLost) {
   EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Lost Carrier!"); }));
   zorbella.End();
   EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+}
+
+TEST(Process, WithTheCallerOnStdioAStartUpFailureIsReportedOnStandardError) {
+  DoorDirectory door;
+  WriteText(door.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
+  Outcome run = RunWithPipes({"--com1", "stdio"}, door.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Could Not Read DOOR.SYS"), std::string::npos) << run.err;
 }
 
 }  // namespace
