@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         SentCase{"WriteBeepNewline", true, [] { DoorWrite("hi", 1, 1); }, "hi\r\n\x07"},
         SentCase{"WriteNeither", true, [] { DoorWrite("hi", 0, 0); }, "hi"},
         SentCase{"NewLineZero", true, [] { DoorNewLine(0); }, "\r\n"},
+        SentCase{"NewLineMostNegative", true, [] { DoorNewLine(-32768); }, "\r\n"},
         SentCase{"NewLineTwo", true, [] { DoorNewLine(2); }, "\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -97,9 +97,12 @@ void DoorWrite(std::string_view text, int16_t beep, int16_t newline) {
 }
 
 void DoorNewLine(int16_t n) {
+  // Counted in a wider integer so that the most negative count, like any count
+  // below 1, gives one line end instead of wrapping round to 32767 more.
+  int left = n;
   do {
     DoorPrint(DoorSession.CrLf);
     MorePrompt();
-    --n;
-  } while (n > 0);
+    --left;
+  } while (left > 0);
 }
