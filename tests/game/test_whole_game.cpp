@@ -76,6 +76,33 @@ TEST_F(WholeGame, TenRoundsThenTheVerdict) {
   EXPECT_EQ(record.hiScore, 0);
 }
 
+TEST_F(WholeGame, LevelAfterTheCallersTenthTurnHighRollerStillPlaysIt) {
+  // Both sides bust every turn, High Roller while doubled: 0 to 0 up to its
+  // tenth turn, whose first roll puts it ahead and ends it.
+  for (int round = 1; round <= 10; ++round) {
+    Roll(1, 2);
+    Roll(2, 1);
+    Roll(5, 4);
+    Draw(10);
+    Draw(4);
+    if (round < 10) Roll(4, 5);
+    Answer("py");
+  }
+  bool finished = false;
+  EXPECT_FALSE(RunDoor([&] {
+    DrawBoard();
+    finished = PlayRounds();
+    if (finished) GameOver();
+  }));
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(ScriptUsedUp());
+  EXPECT_EQ(At(13, 42, 34), "  9       9      2      ***      0");
+  EXPECT_EQ(At(14, 3, 34), " 10       3      2      ***      0");
+  EXPECT_EQ(At(14, 42, 34), " 10       9      1        9      9");
+  EXPECT_EQ(At(19, 9, 33), " Game Over " "   ME:    9" "  You:    0");
+  EXPECT_EQ(CallerStats.lost, 1);
+}
+
 TEST_F(WholeGame, QuittingMidGameSavesNothing) {
   ScriptTenRounds();
   Answer("py");
