@@ -59,7 +59,8 @@ double TextValue(std::string_view text) {
       any = true;
       if (exponent < 400) exponent = exponent * 10 + (text[j] - '0');
     }
-    if (any) value *= std::pow(10.0, expSign * exponent);
+    // Zero stays zero whatever the exponent (0 times an overflowed power is no number).
+    if (any && value != 0) value *= std::pow(10.0, expSign * exponent);
   }
   return sign * value;
 }

@@ -188,6 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(s.MinutesAllowed, 13);
                       EXPECT_EQ(s.SecurityLevel, -3);
                     }},
+        DoorSysCase{"ZeroWithAHugeExponent", {{19, "0E400"}, {15, "-0D999"}},
+                    [](const DoorSessionData& s) {
+                      EXPECT_EQ(s.MinutesAllowed, 0);
+                      EXPECT_EQ(s.SecurityLevel, 0);
+                    }},
         DoorSysCase{"CallsBeyond32Bits", {{16, "3000000000"}},
                     [](const DoorSessionData& s) { EXPECT_EQ(s.TimesOn, 2147483647); }},
         DoorSysCase{"LongLinesOfAnyBytes", {{11, std::string(5000, '\xff')}, {2, std::string(300, '9')}},
