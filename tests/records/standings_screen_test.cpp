@@ -109,6 +109,58 @@ TEST_F(StandingsScreenTest, SixteenthPlayerAfterYIsShownAtTheTopAndTheRestCleare
   for (int row = 6; row <= 21; ++row) EXPECT_EQ(machine.Row(row), Blank()) << "row " << row;
 }
 
+TEST_F(StandingsScreenTest, RemoteCallerReceivesTheTop5ListAndHisOwnRowInOrder) {
+  StartRemote();
+  DoorSession.FullName = "JOHN DOE";
+  WriteScoreFile(RecordBytes("ANN", 5, 1, 0, 400) + RecordBytes("BOB", 4, 2, 0, 380) +
+                 RecordBytes("CID", 3, 3, 0, 360) + RecordBytes("DEE", 2, 4, 0, 340) +
+                 RecordBytes("EVE", 1, 5, 0, 320) + RecordBytes("JOHN DOE", 0, 3, 0, 60));
+  machine.CallerTypes(" ", 1);
+  ASSERT_FALSE(RunDoor([] { ShowTop5(); }));
+
+  std::string firstList =
+      "\x1b[0;1;33m\x1b[3;33HTop 5 HiScores\r\n"
+      "\x1b[0;30;47m\x1b[4;5H      Player Name                Won    Lost    Tie     Pct   HiScore \r\n"
+      "\x1b[0;36m\x1b[5;6H\x1b[0;36m  1  ANN                          5       1      0    .833      400\r\n"
+      "\x1b[0;36m\x1b[6;6H\x1b[0;36m  2  BOB                          4       2      0    .667      380\r\n"
+      "\x1b[0;36m\x1b[7;6H\x1b[0;36m  3  CID                          3       3      0    .500      360\r\n"
+      "\x1b[0;36m\x1b[8;6H\x1b[0;36m  4  DEE                          2       4      0    .333      340\r\n"
+      "\x1b[0;36m\x1b[9;6H\x1b[0;36m  5  EVE                          1       5      0    .167      320\r\n"
+      "\x1b[0;1;37m\x1b[10;6H  6  JOHN DOE                     0       3      0    .000       60\r\n"
+      "\x1b[0;1;33m\x1b[13;29HTop 5 W/L Percentages\r\n";
+  EXPECT_NE(machine.CallerReceived().find(firstList), std::string::npos) << machine.CallerReceived();
+}
+
+TEST_F(StandingsScreenTest, AllPlayersAnsweredNGoesOnToTheKeyWaitAndThePercentageList) {
+  StartRemote(60, false);
+  std::string file;
+  for (int i = 1; i <= 16; ++i) {  // the better the best score, the worse the ratio
+    std::string name = std::string("PLAYER ") + (i < 10 ? "0" : "") + std::to_string(i);
+    file += RecordBytes(name, static_cast<int16_t>(i), 20, 0, static_cast<int16_t>(2000 - i * 10));
+  }
+  WriteScoreFile(file);
+  machine.CallerTypes("N\r", 1);
+  machine.CallerTypes(" ", 2);
+  machine.CallerTypes("N\r", 3);
+  machine.CallerTypes(" ", 4);
+  ASSERT_FALSE(RunDoor([] { ShowAllPlayers(); }));
+
+  std::string sent = machine.CallerReceived();
+  size_t byScore = sent.find("All Players Sorted by HiScores");
+  size_t firstPrompt = sent.find("\x1b[21;1HMore? [Y/N]: ", byScore);
+  size_t firstKeyWait = sent.find("\x1b[21;1HPress any key to continue ", firstPrompt);
+  size_t byPct = sent.find("All Players Sorted by W/L Percentages", firstKeyWait);
+  size_t secondPrompt = sent.find("\x1b[21;1HMore? [Y/N]: ", byPct);
+  size_t secondKeyWait = sent.find("\x1b[21;1HPress any key to continue ", secondPrompt);
+  ASSERT_NE(secondKeyWait, std::string::npos) << sent;
+  std::string hiScoreList = sent.substr(byScore, byPct - byScore);
+  std::string pctList = sent.substr(byPct);
+  EXPECT_NE(hiScoreList.find(" 15  PLAYER 15"), std::string::npos);
+  EXPECT_EQ(hiScoreList.find(" 16  PLAYER 16"), std::string::npos);
+  EXPECT_NE(pctList.find("  1  PLAYER 16"), std::string::npos);
+  EXPECT_EQ(pctList.find(" 16  PLAYER 01"), std::string::npos);
+}
+
 TEST_F(StandingsScreenTest, PagingPromptRepeatsUntilYOrN) {
   WritePlayers(16);
   machine.TypeKeys("X\r\rY\r");
