@@ -84,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                       auto& t = static_cast<StartupFailure&>(f);
                       t.Write("ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\n");
                     },
-                    "Error in Module VANDOOR. Error # =  62"}),
+                    "Error in Module VANDOOR. Error # =  62"},
+        FailureCase{"ConfigOfLongLinesAndOddBytes",
+                    [](DoorFixture& f) {
+                      auto& t = static_cast<StartupFailure&>(f);
+                      std::string path = std::string(70000, 'd') + std::string("\\\0\xff\0", 4);
+                      t.Write("ZORBELL.CFG", path + "\r\n" + std::string(100000, '\xb0') +
+                                                 "\n7 and more\nNONE\nNONE");
+                    },
+                    "Could Not Read DOOR.SYS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoorFixture, MissingConfigWaitsFiveSecondsBeforeEnding) {
