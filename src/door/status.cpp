@@ -12,6 +12,8 @@
 namespace {
 
 constexpr uint8_t kStatusAttr = 0x70;  // black on light grey
+constexpr size_t kHeadWidth = 11;      // node, speed and their brackets: columns 1-11
+constexpr size_t kNameWidth = 30;      // the caller's name: columns 12-41
 
 // A number as BASIC prints it: a leading blank when not negative.
 std::string Num(int32_t value) {
@@ -35,8 +37,11 @@ std::string Padded(const std::string& text, size_t width) {
 void StandardView(std::string& top, std::string& bottom) {
   const DoorSessionData& s = DoorSession;
   std::string speed = s.LocalMode == 1 ? "Local" : RightAligned(s.ConnectSpeed, 5);
-  top = RightAligned(s.NodeNumber, 2) + " (" + speed + ") " + Padded(s.FullName, 30) +
-        std::string(26, ' ') + s.StartClock + "  " + s.ClockText;
+  std::string head = RightAligned(s.NodeNumber, 2) + " (" + speed + ") ";
+  // A node or speed wider than its columns takes its room from the name field, so
+  // the two clocks keep their columns (the minute refresh writes at column 75).
+  size_t nameWidth = head.size() > kHeadWidth + kNameWidth ? 0 : kHeadWidth + kNameWidth - head.size();
+  top = head + Padded(s.FullName, nameWidth) + std::string(26, ' ') + s.StartClock + "  " + s.ClockText;
   bottom = " " + s.LastDateOn + "  TO =" + Num(s.TimesOn) + "    Level =" + Num(s.SecurityLevel) +
            "    U =" + Num(s.Uploads) + "    D =" + Num(s.Downloads) + "      [End]=Keys";
 }

@@ -66,6 +66,16 @@ TEST_F(StatusTest, ConnectSpeedRightAligned) {
   EXPECT_EQ(machine.Text(24, 1, 11), "12 (14400) ");
 }
 
+TEST_F(StatusTest, AWiderSpeedTakesItsRoomFromTheNameAndTheClocksStayPut) {
+  DoorSession.LocalMode = 0;
+  DoorSession.NodeNumber = 123;
+  DoorSession.ConnectSpeed = 115200;
+  EXPECT_FALSE(RunDoor([] { StatusLine(0); }));
+  EXPECT_EQ(machine.Text(24, 1, 13), "123 (115200) ");
+  EXPECT_EQ(machine.Text(24, 14, 28), "JOHN Q PUBLIC" + std::string(15, ' '));
+  EXPECT_EQ(machine.Text(24, 68, 13), "10:00  10:00 ");
+}
+
 TEST_F(StatusTest, KeysView) {
   EXPECT_FALSE(RunDoor([] { StatusLine(2); }));
   EXPECT_EQ(machine.Row(24),
