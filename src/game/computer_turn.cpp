@@ -55,16 +55,6 @@ void PlanFromFirstRoll() {
   PlanComputerTurn();
 }
 
-void Bust() {
-  RoundScoreEntry& entry = Entry();
-  // The turn's points leave the total again; doubled, everything goes.
-  GameState.computerTotal = turnStartTotal;
-  entry.points = 0;
-  GameState.turnOver = 1;
-  DoorPrintAt(GameState.row, 66, "***");
-  if (entry.doubled == 1) GameState.computerTotal = 0;
-}
-
 void ScoreRoll() {
   RoundScoreEntry& entry = Entry();
   if (entry.rolls == 1 && Dice[0] == Dice[1]) {
@@ -73,17 +63,11 @@ void ScoreRoll() {
   }
   DoorColor(kSheetPlain);
   DoorPrintAt(GameState.row, 57, RightNum(entry.rolls, 3));
-  bool twice = entry.bonus == 1 || entry.doubled == 1;
-  int32_t counted = twice ? 2 * GameState.roll : GameState.roll;
-  entry.points = AddToScore(entry.points, counted);
-  GameState.computerTotal = AddToScore(GameState.computerTotal, counted);
-  DoorColor(twice ? kSheetDoubled : kSheetPlain);
-  DoorPrintAt(GameState.row, 66, RightNum(entry.points, 3));
-
+  CountRoll(entry, GameState.computerTotal, 66);
   if (entry.rolls == 1) {
     PlanFromFirstRoll();
   } else if (GameState.roll == entry.first) {
-    Bust();
+    BustTurn(entry, GameState.computerTotal, turnStartTotal, 66);
   }
   DoorColor(kSheetTotal);
   DoorPrintAt(GameState.row, 72, RightNum(GameState.computerTotal, 4));

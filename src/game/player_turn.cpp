@@ -87,21 +87,8 @@ bool ScoreRoll() {
   RoundScoreEntry& entry = Entry();
   DoorColor(kSheetPlain);
   DoorPrintAt(GameState.row, 18, RightNum(entry.rolls, 3));
-  bool twice = entry.bonus == 1 || entry.doubled == 1;
-  int32_t counted = twice ? 2 * GameState.roll : GameState.roll;
-  entry.points = AddToScore(entry.points, counted);
-  GameState.callerTotal = AddToScore(GameState.callerTotal, counted);
-  DoorColor(twice ? kSheetDoubled : kSheetPlain);
-  DoorPrintAt(GameState.row, 27, RightNum(entry.points, 3));
-
-  if (entry.rolls > 1 && GameState.roll == entry.first) {
-    // The turn's points leave the total again; doubled, everything goes.
-    GameState.callerTotal = turnStartTotal;
-    entry.points = 0;
-    GameState.turnOver = 1;
-    DoorPrintAt(GameState.row, 27, "***");
-    if (entry.doubled == 1) GameState.callerTotal = 0;
-  }
+  CountRoll(entry, GameState.callerTotal, 27);
+  if (entry.rolls > 1 && GameState.roll == entry.first) BustTurn(entry, GameState.callerTotal, turnStartTotal, 27);
   ShowCallerTotal();
   return GameState.turnOver == 1;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/turns.h"
+
 // Score-sheet colours: plain values, a changed first roll, points that count
 // twice, and the game totals.
 inline constexpr char kSheetPlain[] = "\x1b[0;37;44m";
@@ -29,6 +31,14 @@ void DrawCallerNameBar();
 // A score (points or a total) raised by a non-negative amount, held at 32767
 // instead of wrapping to a negative number.
 int16_t AddToScore(int16_t score, int32_t amount);
+
+// Counts the latest roll into a side's points and total, twice while the bonus or
+// doubling is in effect, and shows the points at pointsCol in the matching colour.
+void CountRoll(RoundScoreEntry& entry, int16_t& total, int16_t pointsCol);
+
+// Ends a turn in a bust: the total goes back to where the turn began (to 0 while
+// doubled), the points to 0, and "***" shows at pointsCol.
+void BustTurn(RoundScoreEntry& entry, int16_t& total, int16_t startTotal, int16_t pointsCol);
 
 // The number of characters of a number's decimal text.
 int16_t DigitCount(int16_t value);

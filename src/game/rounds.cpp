@@ -34,6 +34,23 @@ int16_t AddToScore(int16_t score, int32_t amount) {
   return static_cast<int16_t>(sum > kHighestScore ? kHighestScore : sum);
 }
 
+void CountRoll(RoundScoreEntry& entry, int16_t& total, int16_t pointsCol) {
+  bool twice = entry.bonus == 1 || entry.doubled == 1;
+  int32_t counted = twice ? 2 * GameState.roll : GameState.roll;
+  entry.points = AddToScore(entry.points, counted);
+  total = AddToScore(total, counted);
+  DoorColor(twice ? kSheetDoubled : kSheetPlain);
+  DoorPrintAt(GameState.row, pointsCol, RightNum(entry.points, 3));
+}
+
+void BustTurn(RoundScoreEntry& entry, int16_t& total, int16_t startTotal, int16_t pointsCol) {
+  total = startTotal;
+  entry.points = 0;
+  GameState.turnOver = 1;
+  DoorPrintAt(GameState.row, pointsCol, "***");
+  if (entry.doubled == 1) total = 0;
+}
+
 int16_t DigitCount(int16_t value) { return static_cast<int16_t>(std::to_string(value).size()); }
 
 bool PlayRounds() {
