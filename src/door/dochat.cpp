@@ -21,16 +21,11 @@ ChatStateData ChatState;
 namespace {
 
 constexpr int16_t kWrapWidth = 76;
-constexpr int16_t kEsc = 27;
-constexpr int16_t kCtrlX = 24;
-constexpr int16_t kBackspace = 8;
-constexpr int16_t kDelete = 127;
-constexpr int16_t kEnter = 13;
 
-bool EndsChat(int16_t key) { return key == kEsc || key == kCtrlX; }
+bool EndsChat(int16_t key) { return key == kKeyEsc || key == kKeyCtrlX; }
 
 bool IsChatCharacter(int16_t key) {
-  return (key >= 32 && key <= 255) || key == kBackspace || key == kEnter;
+  return (key >= 32 && key <= 255) || key == kKeyBackspace || key == kKeyEnter;
 }
 
 void TakeSysopKeys() {
@@ -91,7 +86,7 @@ void SysopChat() {
 
 void ChatChar(int16_t key) {
   ChatStateData& c = ChatState;
-  bool erase = key == kBackspace || key == kDelete;
+  bool erase = key == kKeyBackspace || key == kKeyDelete;
   if (c.wrapWidth != 0) {
     if (key == ' ') {
       c.wordBuffer.assign(kChatWordSize, ' ');
@@ -99,7 +94,7 @@ void ChatChar(int16_t key) {
       if (c.columnCount >= c.wrapWidth) {
         // A space at the end of a full line becomes the line end.
         c.wordPos = 0;
-        key = kEnter;
+        key = kKeyEnter;
         c.columnCount = 0;
       }
     } else if (c.wordPos != 0 && !erase) {
@@ -124,7 +119,7 @@ void ChatChar(int16_t key) {
     }
     ++c.columnCount;
   }
-  if (key == kEnter) {
+  if (key == kKeyEnter) {
     DoorPrint("\n");
     c.columnCount = 0;
     c.wordPos = 0;

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int32_t kBlock = 1024;
-constexpr int16_t kCtrlK = 11;
-constexpr int16_t kCtrlX = 24;
 constexpr std::string_view kAnsiClear = "\x1b[2J";
 
 struct Display {
@@ -62,7 +60,7 @@ bool StopKeyWaiting() {
   if (DoorSession.NonStop == 0 && DoorSession.LocalMode == 0 && ComRxEmpty() == 0) {
     last = ComGetChar();
   }
-  return last == kCtrlK || last == kCtrlX;
+  return last == kKeyCtrlK || last == kKeyCtrlX;
 }
 
 After ShowPiece(Display& d, std::string piece, bool completeLine) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr int16_t kEnter = 13;
-constexpr int16_t kBackspace = 8;
-constexpr int16_t kEsc = 27;
-constexpr int16_t kCtrlK = 11;
-constexpr int16_t kCtrlX = 24;
 
 constexpr int16_t Extended(uint8_t scan) { return kKeyExtended + scan; }
 
@@ -55,13 +50,13 @@ int16_t LocalKeyAction(int16_t key) {
   switch (key) {
     case Extended(pc::kScanF5):
       DosShell();
-      return kEnter;
+      return kKeyEnter;
     case Extended(pc::kScanF8):
       SendCallerBack();
     case Extended(pc::kScanF10):
       if (DoorSession.InChat != 0) return 0;
       SysopChat();
-      return kEnter;
+      return kKeyEnter;
     case Extended(pc::kScanHome):
       StatusLine(0);
       return kKeyStatusChanged;
@@ -93,12 +88,12 @@ int16_t WaitForKey() {
 }
 
 bool IsPageAnswer(int16_t key) {
-  if (key == kEnter || key == 'Y' || key == 'N' || key == 'C' || key == ' ') return true;
+  if (key == kKeyEnter || key == 'Y' || key == 'N' || key == 'C' || key == ' ') return true;
   return key == 'R' && DoorSession.MoreStyle == 1;
 }
 
 bool EndsPressAnyKey(int16_t key) {
-  return (key >= 32 && key <= 126) || key == kCtrlK || key == kCtrlX || key == kEnter;
+  return (key >= 32 && key <= 126) || key == kKeyCtrlK || key == kKeyCtrlX || key == kKeyEnter;
 }
 
 // A waiting sysop key that must act even while output runs: the status views and
@@ -117,7 +112,7 @@ void TakeNonStopKey() {
   int16_t last = 0;
   if (LocalKeyPeek() != 0) last = LocalKeyRead();
   if (DoorSession.LocalMode == 0 && ComRxEmpty() == 0) last = ComGetChar();
-  if (last == kCtrlK || last == kCtrlX) DoorSession.NonStop = 0;
+  if (last == kKeyCtrlK || last == kKeyCtrlX) DoorSession.NonStop = 0;
 }
 
 void IgnoreCtrlBreak() {}
@@ -152,8 +147,8 @@ void DoorInput(std::string& buffer) {
       DoorColor(kWhite);
       continue;
     }
-    if (key == kEnter) break;
-    if (key == kBackspace) {
+    if (key == kKeyEnter) break;
+    if (key == kKeyBackspace) {
       if (position == 0) continue;
       DoorBackspace(1);
       --position;

@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <string>
 
+// The bytes and keys the door's input reacts to.
+constexpr int16_t kKeyBackspace = 8;
+constexpr int16_t kKeyCtrlK = 11;
+constexpr int16_t kKeyEnter = 13;
+constexpr int16_t kKeyCtrlX = 24;
+constexpr int16_t kKeyEsc = 27;
+constexpr int16_t kKeyDelete = 127;
+
 // Key codes returned by DoorInkey besides 1-255.
 constexpr int16_t kKeyStatusChanged = -2;
 constexpr int16_t kKeyExtended = 256;  // + scan code
