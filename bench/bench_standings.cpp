@@ -15,6 +15,7 @@
 #include "pc/test_machine.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
+#include "support/bubble_sort.h"
 
 namespace {
 
@@ -45,21 +46,6 @@ std::string FullScoreFile() {
     PutInt16(file, score(random));
   }
   return file;
-}
-
-template <typename Key>
-void BubbleSort(std::vector<PlayerRecord>& table, Key key) {
-  size_t limit = table.size();
-  while (limit != 0) {
-    size_t lastSwap = 0;
-    for (size_t j = 1; j < limit; ++j) {
-      if (key(table[j - 1]) < key(table[j])) {
-        std::swap(table[j - 1], table[j]);
-        lastSwap = j;
-      }
-    }
-    limit = lastSwap;
-  }
 }
 
 size_t MakeAllPercentageTexts() {

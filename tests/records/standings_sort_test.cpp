@@ -7,6 +7,7 @@
 
 #include "records/standings.h"
 #include "records_fixture.h"
+#include "support/bubble_sort.h"
 
 namespace {
 
@@ -57,23 +58,6 @@ TEST_F(StandingsSortTest, EqualBestScoresKeepFileOrderAndEqualRatiosStandByBestS
   EXPECT_EQ(TableNames(), (std::vector<std::string>{"B", "C", "E", "A", "D", "F"}));
   SortByWinPct();
   EXPECT_EQ(TableNames(), (std::vector<std::string>{"D", "B", "A", "F", "E", "C"}));
-}
-
-// The plain bubble sort with a shrinking limit, swapping whole entries while the
-// key of an entry is below the key of the next.
-template <typename Key>
-void BubbleSort(std::vector<PlayerRecord>& table, Key key) {
-  size_t limit = table.size();
-  while (limit != 0) {
-    size_t lastSwap = 0;
-    for (size_t j = 1; j < limit; ++j) {
-      if (key(table[j - 1]) < key(table[j])) {
-        std::swap(table[j - 1], table[j]);
-        lastSwap = j;
-      }
-    }
-    limit = lastSwap;
-  }
 }
 
 int16_t BestScoreKey(const PlayerRecord& e) { return e.hiScore; }
