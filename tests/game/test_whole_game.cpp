@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "door/session.h"
 #include "game/dice.h"
@@ -162,6 +163,26 @@ TEST_F(WholeGame, TheProgramFromTheBoardToThePlayAgainPrompt) {
   PlayerRecord record = PlayerRecordFromBytes(file.data());
   EXPECT_EQ(record.name, FixedName(DoorSession.FullName));
   EXPECT_EQ(record.lost, 1);
+}
+
+TEST_F(WholeGame, WithTwoHoursLeftThePlayAgainPromptStartsAtColumn7AndEchoesAt37) {
+  ResetProgramState();
+  WriteConfig();
+  std::vector<std::string> doorSys = DoorSysLines();
+  doorSys[18] = "120";  // minutes left
+  WriteDoorSys(doorSys);
+  ScriptTenRounds();
+  machine.TypeKeys(" ", 1);
+  Answer("n", 2);
+  for (int round = 1; round <= 10; ++round) Answer("py", 2);
+  Answer("n", 2);  // no other game
+  Answer("n", 2);  // no player data
+
+  EXPECT_TRUE(RunDoor([] { ZorbellaMain(); }));
+  EXPECT_TRUE(ScriptUsedUp());
+  FindInOrder(machine.CallerReceived(),
+              {"\x1b[22;1H", "<120>", "\x1b[22;7HPlay ", "\x1b[22;12H ZORBELLA ", "\x1b[22;22H again? [",
+               "\x1b[22;31HY/N", "\x1b[22;34H]: ", "\x1b[0;1;37mN", "View Player Data? ["});
 }
 
 }  // namespace
