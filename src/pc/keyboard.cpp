@@ -63,4 +63,10 @@ uint16_t BiosKeyRead() {
   return m.keys.Pop();
 }
 
+bool BiosLocalConsolePresent() {
+  Machine& m = Machine::Current();
+  m.Enter(true);
+  return m.host.LocalConsolePresent();
+}
+
 }  // namespace pc

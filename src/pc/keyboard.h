@@ -38,4 +38,8 @@ uint16_t BiosKeyPeek();
 // INT 16h, function 0: waits for a key and takes it (scan x 256 + ASCII).
 uint16_t BiosKeyRead();
 
+// Whether a sysop's keyboard and screen are attached to the PC: false when it runs
+// without a terminal, or once that terminal has gone away.
+bool BiosLocalConsolePresent();
+
 }  // namespace pc

@@ -45,6 +45,10 @@ class MachineHost {
 
   // Runs the command interpreter on the local console and waits for it.
   virtual void RunShell(Machine& /*machine*/) {}
+
+  // Whether the sysop's screen and keyboard are attached: false when the PC runs
+  // without a terminal, or once that terminal has gone away.
+  virtual bool LocalConsolePresent() { return true; }
 };
 
 // The serial ports the PC can have.

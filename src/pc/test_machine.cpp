@@ -133,12 +133,15 @@ class ScriptHost : public MachineHost {
 
   void RunShell(Machine&) override { ++shellsRun; }
 
+  bool LocalConsolePresent() override { return localConsole.At(elapsed); }
+
   void Script(int64_t at) { lastScripted = std::max(lastScripted, at); }
 
   VirtualClock clock;
   int64_t elapsed = 0;
   int64_t lastScripted = 0;
   ScriptedQueue<uint16_t> keys;
+  ScriptedLevel localConsole{true};
   CallerLine* line = nullptr;
   int shellsRun = 0;
 
@@ -149,6 +152,7 @@ class ScriptHost : public MachineHost {
       if (t >= 0 && (next < 0 || t < next)) next = t;
     };
     consider(keys.NextAfter(elapsed));
+    consider(localConsole.NextAfter(elapsed));
     if (line) {
       consider(line->incoming.NextAfter(elapsed));
       consider(line->carrier.NextAfter(elapsed));
@@ -257,6 +261,10 @@ void TestMachine::TypeKeys(std::string_view ascii, double at) {
 }
 
 void TestMachine::PressKey(uint16_t scanAscii, double at) { impl_->host.keys.Add(scanAscii, impl_->At(at)); }
+
+void TestMachine::SetLocalConsole(bool present, double at) {
+  impl_->host.localConsole.Set(present, impl_->At(at));
+}
 
 int TestMachine::KeysWaiting() const {
   return static_cast<int>(impl_->machine.keys.Size() + impl_->host.keys.Size());

@@ -41,6 +41,8 @@ class TestMachine {
   void TypeKeys(std::string_view ascii, double at = 0);  // plain characters, Enter as '\r'
   void PressKey(uint16_t scanAscii, double at = 0);      // e.g. kScanF8 << 8
   int KeysWaiting() const;
+  // The sysop's terminal: attached (the default) or gone, from the given moment on.
+  void SetLocalConsole(bool present, double at = 0);
 
   // --- the caller's line on COM1
   void CallerTypes(std::string_view bytes, double at = 0);

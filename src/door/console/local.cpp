@@ -66,3 +66,5 @@ int16_t LocalKeyRead() {
 }
 
 uint16_t LocalKeyPeek() { return pc::BiosKeyPeek(); }
+
+bool LocalConsolePresent() { return pc::BiosLocalConsolePresent(); }

@@ -15,3 +15,6 @@ void LocalWriteRaw(std::string_view text);
 int16_t LocalKeyRead();
 // 0 when no key waits, else scan code x 256 + ASCII code; the key stays.
 uint16_t LocalKeyPeek();
+// Whether the sysop's keyboard and screen are there (a terminal that went away,
+// or a door started without one, has none).
+bool LocalConsolePresent();
