@@ -1,7 +1,146 @@
 // Command-line options of the machine.
 #include "pc/machine_options.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace pc {
+namespace {
+
+bool IsDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char ch : text)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// A device path (anything with a slash), "stdio" or "fd:" and a descriptor number.
+bool IsEndpoint(const std::string& text) {
+  if (text == "stdio") return true;
+  if (text.rfind("fd:", 0) == 0) return IsDigits(text.substr(3)) && text.size() <= 12;
+  return text.find('/') != std::string::npos;
+}
+
+// The items of a comma-separated text, empty ones kept.
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> items(1);
+  for (char ch : text) {
+    if (ch == ',') {
+      items.emplace_back();
+    } else {
+      items.back() += ch;
+    }
+  }
+  return items;
+}
+
+// Sets the named line option; false with a message when it is unknown or repeated.
+bool TakeLineOption(const std::string& name, LineOptions& options, std::string& message) {
+  bool* flag = name == "telnet" ? &options.telnet : name == "utf8" ? &options.utf8 : nullptr;
+  if (!flag) {
+    message = "unknown line option \"" + name + "\" (line options are telnet and utf8)";
+    return false;
+  }
+  if (*flag) {
+    message = "line option \"" + name + "\" given twice";
+    return false;
+  }
+  *flag = true;
+  return true;
+}
+
+char DriveLetter(char ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
+  if (ch >= 'A' && ch <= 'Z') return ch;
+  return 0;
+}
+
+bool AlreadyMapped(const std::vector<DriveMapping>& drives, char letter) {
+  for (const DriveMapping& d : drives)
+    if (d.letter == letter) return true;
+  return false;
+}
+
+// The value after an option that needs one; false with a message when it is missing.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const char* what, std::string& value,
+               std::string& message) {
+  if (i + 1 >= args.size() || args[i + 1].empty()) {
+    message = args[i] + " needs " + what;
+    return false;
+  }
+  value = args[++i];
+  return true;
+}
+
+bool TakePort(const std::string& option, const std::string& value, PortWiring& port, std::string& message) {
+  if (port.wired) {
+    message = option + " given twice";
+    return false;
+  }
+  if (!ParsePortWiring(value, port, message)) {
+    message = option + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+bool TakeDrive(const std::string& value, std::vector<DriveMapping>& drives, std::string& message) {
+  DriveMapping mapping;
+  if (!ParseDriveMapping(value, mapping, message)) {
+    message = "--drive: " + message;
+    return false;
+  }
+  if (AlreadyMapped(drives, mapping.letter)) {
+    message = std::string("--drive: drive ") + mapping.letter + ": is mapped twice";
+    return false;
+  }
+  drives.push_back(mapping);
+  return true;
+}
+
+}  // namespace
+
+bool ParsePortWiring(const std::string& text, PortWiring& wiring, std::string& message) {
+  std::vector<std::string> items = SplitAtCommas(text);
+  if (!IsEndpoint(items[0])) {
+    message = "bad line \"" + text + "\": expected a device path, stdio or fd:N";
+    return false;
+  }
+  PortWiring parsed;
+  parsed.wired = true;
+  parsed.endpoint = items[0];
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (items[i].empty()) {
+      message = "bad line \"" + text + "\": an empty line option";
+      return false;
+    }
+    if (!TakeLineOption(items[i], parsed.options, message)) return false;
+  }
+  wiring = parsed;
+  return true;
+}
+
+bool ParseDriveMapping(const std::string& text, DriveMapping& mapping, std::string& message) {
+  char letter = text.size() >= 2 && text[1] == '=' ? DriveLetter(text[0]) : 0;
+  if (!letter) {
+    message = "bad drive \"" + text + "\": expected X=DIR with X a letter A to Z";
+    return false;
+  }
+  std::string directory = text.substr(2);
+  std::error_code error;
+  if (directory.empty() || !std::filesystem::is_directory(directory, error)) {
+    message = "bad drive \"" + text + "\": \"" + directory + "\" is not a directory";
+    return false;
+  }
+  std::filesystem::path absolute = std::filesystem::canonical(directory, error);
+  if (error) {
+    message = "bad drive \"" + text + "\": " + error.message();
+    return false;
+  }
+  mapping.letter = letter;
+  mapping.directory = absolute.string();
+  return true;
+}
 
 OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& options,
                                   std::string& message) {
@@ -9,29 +148,50 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
     const std::string& arg = args[i];
     if (arg == "--help") return OptionsResult::kHelp;
     if (arg == "--version") return OptionsResult::kVersion;
-    if (arg != "--com1" && arg != "--com2") {
+    std::string value;
+    bool taken = false;
+    if (arg == "--com1" || arg == "--com2") {
+      taken = TakeValue(args, i, "a LINE", value, message) &&
+              TakePort(arg, value, arg == "--com1" ? options.com1 : options.com2, message);
+    } else if (arg == "--drive") {
+      taken = TakeValue(args, i, "X=DIR", value, message) && TakeDrive(value, options.drives, message);
+    } else {
       message = "unknown option \"" + arg + "\"";
-      return OptionsResult::kBad;
     }
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
-      message = arg + " needs a LINE";
-      return OptionsResult::kBad;
-    }
-    (arg == "--com1" ? options.com1 : options.com2) = args[++i];
+    if (!taken) return OptionsResult::kBad;
   }
   return OptionsResult::kRun;
 }
 
 std::string UsageText() {
-  return "Usage: zorbella [--com1 LINE] [--com2 LINE]\n"
+  return "Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n"
          "       zorbella --help | --version\n"
          "\n"
-         "Runs the ZORBELLA door on its PC. LINE is what a serial port is wired to:\n"
+         "Runs the ZORBELLA door on its PC. A serial port has a line only when it is\n"
+         "given; a drop file naming a port without one ends the door with a message.\n"
+         "LINE is what the port is wired to:\n"
          "  a device path   a serial port or terminal (/dev/ttyS0, /dev/ttyUSB0, /dev/pts/3)\n"
          "  stdio           the caller on standard input and output (no local screen)\n"
          "  fd:N            an inherited descriptor, such as a socket from the BBS\n"
-         "COM1 is /dev/ttyS0 and COM2 is /dev/ttyS1 unless given. A port whose line\n"
-         "cannot be opened has no UART; a local login needs none.\n";
+         "followed, if need be, by line options, each after a comma:\n"
+         "  ,telnet         the line is a raw telnet connection: speak telnet with it\n"
+         "  ,utf8           the caller's terminal is UTF-8: send CP437 as UTF-8\n"
+         "For example: --com1 stdio   --com1 fd:5,telnet,utf8   --com1 /dev/ttyS0,utf8\n"
+         "\n"
+         "--drive X=DIR makes the DOS drive X: (A to Z) the directory DIR, so that a\n"
+         "ZORBELL.CFG naming D: finds each node's files in its own DIR. Drives that are\n"
+         "not mapped all stand for the one host tree.\n"
+         "\n"
+         "The local screen and keyboard are the terminal the door was started on, if\n"
+         "any. A local login without a terminal plays on COM1 when it has a line.\n"
+         "When the caller hangs up, the door ends within a second as a lost carrier\n"
+         "(exit status 0), with every file intact.\n"
+         "\n"
+         "Exit status:\n"
+         "  0    normal end, sent back by the sysop, carrier lost, time or no-response limit\n"
+         "  1    start-up failure or run-time error (the local screen goes to standard error)\n"
+         "  2    bad options\n"
+         "  143  ended by SIGTERM\n";
 }
 
 std::string VersionText() { return "zorbella 2.07\n"; }

@@ -149,7 +149,7 @@ bool ScreenShows(const CallerScreen& screen, const std::string& text) {
 TEST(Process, HelpAndVersion) {
   Outcome help = RunWithPipes({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: zorbella [--com1 LINE] [--com2 LINE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n", 0), 0u) << help.out;
   Outcome version = RunWithPipes({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zorbella 2.07\n");

@@ -1,0 +1,46 @@
+// The host lines behind the PC's serial ports: opened from the wiring, wrapped in
+// the layers their line options ask for, watched by the host environment, and
+// released at the end. It also tells the sysop about a port the program looked
+// for and found without a line.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/host_environment.h"
+#include "pc/line.h"
+#include "pc/machine.h"
+#include "pc/machine_options.h"
+#include "pc/watched_line.h"
+
+namespace pc {
+
+class HostPorts {
+ public:
+  // Opens the line of every wired port and attaches it to the machine. A line
+  // that cannot be opened leaves its port without a UART; the reason is kept.
+  void Open(const MachineOptions& options, Machine& machine, HostEnvironment& host);
+
+  // Puts every line back in the settings it had, leaving the call up.
+  void Release();
+
+  // For each port the program looked for and found without a line: what is
+  // missing and what to pass, as lines of text under 80 columns. Empty when the
+  // program found every port it looked for.
+  std::vector<std::string> MissingPortNotes(const Machine& machine) const;
+
+ private:
+  struct Port {
+    PortWiring wiring;
+    std::unique_ptr<Line> line;
+    std::unique_ptr<WatchedLine> watched;
+    std::string error;
+  };
+
+  void OpenPort(ComPort port, Machine& machine, HostEnvironment& host);
+
+  Port ports_[kComPorts];
+};
+
+}  // namespace pc
