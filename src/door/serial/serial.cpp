@@ -79,17 +79,24 @@ bool UartPresent() {
   return !(pc::inp(port.rbr) == 0xFF && pc::inp(port.lsr) == 0xFF && pc::inp(port.lcr) == 0xFF);
 }
 
+// The standard rates the UART is set to, slowest first, with their divisors.
+struct StandardRate {
+  int32_t baud;
+  int divisor;
+};
+constexpr StandardRate kRates[] = {{300, 384},  {1200, 96},  {2400, 48},  {4800, 24},   {9600, 12},
+                                   {19200, 6},  {38400, 3},  {57600, 2},  {115200, 1}};
+
+// The divisor of the given speed, or of the next higher standard rate when the
+// UART cannot be set to it exactly (14400 runs at 19200, 33600 at 38400).
+// Speeds above 115200 run at 115200, and so does a speed of 0 or below: a drop
+// file that gives no speed has a line as fast as it goes (ptys and sockets have
+// no speed at all).
 int Divisor(int32_t baud) {
-  switch (baud) {
-    case 300: return 384;
-    case 1200: return 96;
-    case 2400: return 48;
-    case 4800: return 24;
-    case 9600: return 12;
-    case 19200: return 6;
-    case 38400: return 3;
-    default: return 0;
-  }
+  if (baud <= 0) return 1;
+  for (const StandardRate& rate : kRates)
+    if (baud <= rate.baud) return rate.divisor;
+  return 1;
 }
 
 // Waits until the register shows the bit. A carrier that drops meanwhile, or a
@@ -160,7 +167,6 @@ int16_t ComSetLine(int16_t parity, int16_t bits) {
   if (!UartPresent()) return 1;
   uint8_t line = static_cast<uint8_t>((parity == 1 ? 0x18 : 0) + (bits - 5));
   int divisor = Divisor(port.baud);
-  if (divisor == 0) return 2;
   pc::outp(port.lcr, 0x80);  // divisor access
   pc::outp(port.rbr, divisor & 0xFF);
   pc::outp(port.ier, divisor >> 8);
