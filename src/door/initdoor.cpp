@@ -264,6 +264,18 @@ bool OpenCallerPort() {
   return true;
 }
 
+// A local login on a PC without the sysop's screen and keyboard would play to
+// nobody: it plays on COM1 instead, as a remote session, when COM1 has a UART.
+void PlayLocalLoginOnCom1() {
+  DoorSession.ComPort = 1;
+  if (OpenCallerPort()) {
+    DoorSession.LocalMode = 0;
+    return;
+  }
+  DoorSession.ComPort = 0;
+  StartupFailure("No Local Console And No Communications Port");
+}
+
 }  // namespace
 
 void ResetDoorConfig() { DoorConfigFile = -1; }
@@ -303,7 +315,9 @@ void InitDoor() {
     StartupFailure(s.PcbMode == 1 ? "Could Not Read PCBOARD.SYS" : "Could Not Read DOOR.SYS");
   }
   SeedRandomAtStartup();
-  if (s.LocalMode == 0 && !OpenCallerPort()) {
+  if (s.ComPort == 0 && !LocalConsolePresent()) {
+    PlayLocalLoginOnCom1();
+  } else if (s.LocalMode == 0 && !OpenCallerPort()) {
     s.LocalMode = 1;
     StartupFailure("Could Not Initialize Communications Port");
   }

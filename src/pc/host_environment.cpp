@@ -105,6 +105,9 @@ void HostEnvironment::Sleep(Machine& machine) {
   poll(fds.data(), fds.size(), SleepTimeoutMs(machine));
 }
 
+// The sysop's screen and keyboard are there when the PC runs on a terminal.
+bool HostEnvironment::LocalConsolePresent() { return terminal_ != nullptr; }
+
 void HostEnvironment::RunShell(Machine& machine) {
   if (!terminal_) return;  // no local console to run it on
   Draw(machine);

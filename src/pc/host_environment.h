@@ -25,6 +25,7 @@ class HostEnvironment : public MachineHost {
   void Present(Machine& machine) override;
   bool ShouldPollDevices() override;
   void RunShell(Machine& machine) override;
+  bool LocalConsolePresent() override;
 
   // Draws the screen now if it changed.
   void Draw(Machine& machine);
