@@ -1,11 +1,11 @@
 // DOS drive and directory services over the host's working directory, and the
-// command interpreter. The PC has one drive, C:, whose root is the host's root.
+// command interpreter. The PC keeps one current directory, the host's: the
+// current drive is the mapped drive it lies on, else the letter of the host tree
+// (C: unless C is mapped), whose root is the host's root.
 #include "pc/dos.h"
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <string>
 
 #include "pc/dos_names.h"
@@ -14,34 +14,40 @@
 namespace pc {
 namespace {
 
-constexpr int kDriveC = 2;
-
-std::string WorkingDirectory() {
-  std::string path(PATH_MAX, '\0');
-  while (!getcwd(path.data(), path.size())) {
-    if (errno != ERANGE) return "";
-    path.resize(path.size() * 2);
-  }
-  path.resize(path.find('\0'));
+std::string WithBackslashes(std::string path) {
+  for (char& ch : path)
+    if (ch == '/') ch = '\\';
   return path;
 }
 
 }  // namespace
 
-int DosGetCurrentDrive() { return kDriveC; }
+int DosGetCurrentDrive() {
+  const DriveTable& drives = Machine::Current().drives;
+  std::string rest;
+  int mapped = drives.DriveHolding(HostWorkingDirectory(), rest);
+  return mapped >= 0 ? mapped : drives.HostTreeDrive();
+}
 
+// A mapped drive other than the current one is at its root; the host tree's
+// current directory is the working directory, wherever that lies.
 bool DosGetCurrentDirectory(int drive, std::string& directory) {
-  if (drive != 0 && drive != kDriveC + 1) return false;
-  std::string path = WorkingDirectory();
-  if (path.empty()) return false;
-  directory = path.substr(1);
-  for (char& ch : directory)
-    if (ch == '/') ch = '\\';
+  const DriveTable& drives = Machine::Current().drives;
+  int index = drive == 0 ? DosGetCurrentDrive() : drive - 1;
+  std::string path = HostWorkingDirectory();
+  if (path.empty() || index < 0) return false;
+  if (drives.Directory(static_cast<char>('A' + index))) {
+    std::string rest;
+    directory = drives.DriveHolding(path, rest) == index ? WithBackslashes(rest) : "";
+    return true;
+  }
+  if (index != drives.HostTreeDrive()) return false;
+  directory = WithBackslashes(path.substr(1));
   return true;
 }
 
-// Only drive C exists; selecting another drive leaves C current, as DOS does
-// with a drive that is not there.
+// The current drive follows the current directory: selecting a drive alone
+// changes nothing, changing to a directory on it does.
 void DosSelectDisk(int /*drive*/) {}
 
 bool DosChangeDirectory(std::string_view path) {

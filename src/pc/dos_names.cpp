@@ -4,8 +4,13 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <vector>
+
+#include "pc/machine.h"
 
 namespace pc {
 namespace {
@@ -54,18 +59,48 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& na
   return found;
 }
 
+// The mapped drive the working directory lies on; -1 when it lies on the host tree.
+int CurrentMappedDrive(const DriveTable& drives) {
+  std::string rest;
+  return drives.DriveHolding(HostWorkingDirectory(), rest);
+}
+
+// The host name of a name with its drive prefix taken off (drive -1: none given).
+// On the host tree the name stays as it is; on a mapped drive a name from the
+// root lies in the drive's directory, and any other name in the drive's current
+// directory: the working directory when it lies on that drive, else its root.
+std::string OnDrive(int drive, const std::string& name) {
+  const DriveTable& drives = Machine::Current().drives;
+  bool fromRoot = !name.empty() && name[0] == '/';
+  if (drive < 0 && fromRoot) drive = CurrentMappedDrive(drives);
+  const std::string* root = drive >= 0 ? drives.Directory(static_cast<char>('A' + drive)) : nullptr;
+  if (!root) return name;
+  if (fromRoot) return Join(*root, name.substr(1));
+  if (CurrentMappedDrive(drives) == drive) return name.empty() ? "." : name;
+  return name.empty() ? *root : Join(*root, name);
+}
+
 }  // namespace
 
 std::string HostNameFor(std::string_view dosName) {
   if (dosName.find('\0') != std::string_view::npos) return "";
   while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);
-  bool hasDrive = dosName.size() >= 2 && dosName[1] == ':' &&
-                  ((dosName[0] >= 'A' && dosName[0] <= 'Z') || (dosName[0] >= 'a' && dosName[0] <= 'z'));
-  if (hasDrive) dosName.remove_prefix(2);
+  int drive = dosName.size() >= 2 && dosName[1] == ':' ? DriveIndex(dosName[0]) : -1;
+  if (drive >= 0) dosName.remove_prefix(2);
   std::string name(dosName);
   for (char& ch : name)
     if (ch == '\\') ch = '/';
-  return name;
+  return OnDrive(drive, name);
+}
+
+std::string HostWorkingDirectory() {
+  std::string path(PATH_MAX, '\0');
+  while (!getcwd(path.data(), path.size())) {
+    if (errno != ERANGE) return "";
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
 }
 
 std::string ResolveHostPath(const std::string& hostName) {

@@ -1,6 +1,7 @@
-// DOS file names on the host: a drive prefix dropped (every drive is the host's
-// one tree), backslashes as slashes, trailing blanks ignored as DOS ignores them,
-// and each part of the path matched case-insensitively when the exact name is absent.
+// DOS file names on the host: a mapped drive's letter stands for its directory and
+// every other letter for the host's one tree, backslashes become slashes, trailing
+// blanks are ignored as DOS ignores them, and each part of the path is matched
+// case-insensitively when the exact name is absent.
 #pragma once
 
 #include <string>
@@ -9,8 +10,13 @@
 namespace pc {
 
 // The host path a DOS name stands for, before any matching. Empty when the name
-// can never be valid (empty, or holding a NUL byte).
+// can never be valid (empty, or holding a NUL byte). A name from the root ("\X")
+// without a drive lies on the current drive; a name on a mapped drive without a
+// backslash after its colon ("D:X") lies in that drive's current directory.
 std::string HostNameFor(std::string_view dosName);
+
+// The host's working directory; empty when it cannot be told.
+std::string HostWorkingDirectory();
 
 // The existing host path that matches, part by part; parts with no match are kept
 // as given, so that opening the result reports what is missing.

@@ -13,6 +13,7 @@
 
 #include "pc/ansi_console.h"
 #include "pc/clock_source.h"
+#include "pc/drives.h"
 #include "pc/key_buffer.h"
 #include "pc/line.h"
 #include "pc/pic.h"
@@ -107,6 +108,7 @@ class Machine {
   InterruptHandler vectors[256] = {};
   bool interruptsEnabled = true;
   ErrorHandler errorHandler = nullptr;
+  DriveTable drives;  // the drive letters mapped onto host directories
 
  private:
   void DeliverInterrupts();

@@ -101,11 +101,13 @@ class CallerLine : public Line {
   void Write(uint8_t byte) override { received.push_back(static_cast<char>(byte)); }
   bool CarrierDetect() override { return carrier.At(elapsed_); }
   bool ClearToSend() override { return clearToSend.At(elapsed_); }
+  void SetSpeed(int baud) override { speed = baud; }
 
   ScriptedQueue<uint8_t> incoming;
   ScriptedLevel carrier{true};
   ScriptedLevel clearToSend{true};
   std::string received;
+  int speed = 0;
 
  private:
   const int64_t& elapsed_;
@@ -246,6 +248,11 @@ bool TestMachine::FileExists(const std::string& name) const {
   return std::filesystem::exists(impl_->dir + "/" + name);
 }
 
+void TestMachine::MapDrive(char letter, const std::string& directory) {
+  std::string dir = directory.empty() || directory[0] != '/' ? impl_->dir + "/" + directory : directory;
+  impl_->machine.drives.Map(letter, dir);
+}
+
 void TestMachine::SetClock(int year, int month, int day, int hour, int minute, int second) {
   int64_t offset = int64_t{impl_->host.clock.LocalOffsetAt(0)} * kMicrosPerSecond;
   impl_->host.clock.Set(MicrosFromCivil(year, month, day, hour, minute, second) - offset);
@@ -282,6 +289,8 @@ void TestMachine::SetClearToSend(bool ready, double at) { impl_->line.clearToSen
 std::string TestMachine::CallerReceived() const { return impl_->line.received; }
 
 void TestMachine::ClearCallerReceived() { impl_->line.received.clear(); }
+
+int TestMachine::CallerLineSpeed() const { return impl_->line.speed; }
 
 Cell TestMachine::At(int row, int col) const {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return Cell{};

@@ -29,6 +29,9 @@ class TestMachine {
   void WriteFile(const std::string& name, std::string_view bytes);
   std::string ReadFile(const std::string& name) const;
   bool FileExists(const std::string& name) const;
+  // Makes the DOS drive letter stand for a host directory (as --drive X=DIR does);
+  // a relative directory is taken inside Dir().
+  void MapDrive(char letter, const std::string& directory);
 
   // --- the clock (local time; the zone is UTC in tests unless set)
   void SetClock(int year, int month, int day, int hour, int minute, int second);
@@ -50,6 +53,8 @@ class TestMachine {
   void SetClearToSend(bool ready, double at = 0);
   std::string CallerReceived() const;  // every byte the caller was sent
   void ClearCallerReceived();
+  // The speed the UART last programmed into the caller's line (0 = none yet).
+  int CallerLineSpeed() const;
 
   // --- the local screen (1-based rows and columns)
   Cell At(int row, int col) const;
