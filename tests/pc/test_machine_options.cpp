@@ -1,0 +1,104 @@
+// The machine's command line: lines with their options, and drives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pc/machine_options.h"
+#include "pc/test_machine.h"
+
+namespace {
+
+struct LineCase {
+  const char* text;
+  const char* endpoint;
+  bool telnet;
+  bool utf8;
+};
+
+class LineForms : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineForms, ParseIntoEndpointAndOptions) {
+  const LineCase& c = GetParam();
+  pc::MachineOptions options;
+  std::string message;
+  ASSERT_EQ(pc::ParseMachineOptions({"--com2", c.text}, options, message), pc::OptionsResult::kRun) << message;
+  EXPECT_FALSE(options.com1.wired);
+  EXPECT_TRUE(options.com2.wired);
+  EXPECT_EQ(options.com2.endpoint, c.endpoint);
+  EXPECT_EQ(options.com2.options.telnet, c.telnet);
+  EXPECT_EQ(options.com2.options.utf8, c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineForms,
+                         ::testing::Values(LineCase{"stdio", "stdio", false, false},
+                                           LineCase{"fd:5,telnet", "fd:5", true, false},
+                                           LineCase{"stdio,utf8", "stdio", false, true},
+                                           LineCase{"fd:5,telnet,utf8", "fd:5", true, true},
+                                           LineCase{"fd:5,utf8,telnet", "fd:5", true, true},
+                                           LineCase{"/dev/ttyS0,utf8", "/dev/ttyS0", false, true},
+                                           LineCase{"/dev/pts/3", "/dev/pts/3", false, false}));
+
+TEST(MachineOptions, NothingIsWiredByDefault) {
+  pc::MachineOptions options;
+  std::string message;
+  ASSERT_EQ(pc::ParseMachineOptions({}, options, message), pc::OptionsResult::kRun);
+  EXPECT_FALSE(options.com1.wired);
+  EXPECT_FALSE(options.com2.wired);
+  EXPECT_TRUE(options.drives.empty());
+  EXPECT_FALSE(options.UsesStdio());
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* says;
+};
+
+class BadOptions : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptions, AreRefusedWithAMessage) {
+  pc::MachineOptions options;
+  std::string message;
+  EXPECT_EQ(pc::ParseMachineOptions(GetParam().args, options, message), pc::OptionsResult::kBad);
+  EXPECT_NE(message.find(GetParam().says), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOptions,
+    ::testing::Values(BadCase{{"--com1", "stdio,"}, "empty line option"},
+                      BadCase{{"--com1", "stdio,,utf8"}, "empty line option"},
+                      BadCase{{"--com1", "stdio,telnet,telnet"}, "\"telnet\" given twice"},
+                      BadCase{{"--com1", "stdio,ansi"}, "unknown line option \"ansi\""},
+                      BadCase{{"--com1", ",telnet"}, "expected a device path, stdio or fd:N"},
+                      BadCase{{"--com1", "sdtio"}, "expected a device path, stdio or fd:N"},
+                      BadCase{{"--com1", "fd:x"}, "expected a device path, stdio or fd:N"},
+                      BadCase{{"--com1", "fd:"}, "expected a device path, stdio or fd:N"},
+                      BadCase{{"--com1", "stdio", "--com1", "fd:3"}, "--com1 given twice"},
+                      BadCase{{"--drive"}, "--drive needs X=DIR"},
+                      BadCase{{"--drive", "1=/tmp"}, "a letter A to Z"},
+                      BadCase{{"--drive", "D:/tmp"}, "a letter A to Z"},
+                      BadCase{{"--drive", "D="}, "is not a directory"},
+                      BadCase{{"--drive", "D=/nonexistent/dir"}, "is not a directory"},
+                      BadCase{{"--drive", "D=/tmp", "--drive", "d=/"}, "drive D: is mapped twice"}));
+
+TEST(MachineOptions, DrivesAreAbsoluteDirectoriesOfEitherCaseOfLetter) {
+  pc::TestMachine machine;  // its directory is the working directory
+  std::filesystem::create_directories(machine.Dir() + "/node1");
+  machine.WriteFile("plain", "");
+  pc::MachineOptions options;
+  std::string message;
+  ASSERT_EQ(pc::ParseMachineOptions({"--drive", "d=node1", "--drive", "E=/"}, options, message),
+            pc::OptionsResult::kRun)
+      << message;
+  ASSERT_EQ(options.drives.size(), 2u);
+  EXPECT_EQ(options.drives[0].letter, 'D');
+  EXPECT_EQ(options.drives[0].directory, machine.Dir() + "/node1");
+  EXPECT_EQ(options.drives[1].letter, 'E');
+  EXPECT_EQ(options.drives[1].directory, "/");
+  EXPECT_EQ(pc::ParseMachineOptions({"--drive", "F=plain"}, options, message), pc::OptionsResult::kBad);
+  EXPECT_NE(message.find("is not a directory"), std::string::npos) << message;
+}
+
+}  // namespace
