@@ -40,8 +40,12 @@ int RunZorbella(std::string& failure) {
   }
 }
 
+// The PC's notes on standard error: the first line after the program's name, the
+// rest indented under it.
 void WriteNotes(const std::vector<std::string>& notes) {
-  for (size_t i = 0; i < notes.size(); ++i) std::fprintf(stderr, "%s%s\n", i == 0 ? "zorbella: " : "  ", notes[i].c_str());
+  for (size_t i = 0; i < notes.size(); ++i) {
+    std::fprintf(stderr, "%s%s\n", i == 0 ? "zorbella: " : "  ", notes[i].c_str());
+  }
 }
 
 int RunDoor(const pc::MachineOptions& options) {
@@ -69,9 +73,13 @@ int RunDoor(const pc::MachineOptions& options) {
   terminal.reset();
   ports.Release();
 
-  // Only now are the terminal and every line back in their own modes.
-  if (IsFailure(status)) pc::ReportScreen(machine.video, stderr);
-  WriteNotes(notes);
+  // Only now are the terminal and every line back in their own modes. The
+  // screen's text holds the notes too.
+  if (IsFailure(status)) {
+    pc::ReportScreen(machine.video, stderr);
+  } else {
+    WriteNotes(notes);
+  }
   if (!failure.empty()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
   return status;
 }

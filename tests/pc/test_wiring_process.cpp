@@ -271,14 +271,12 @@ TEST(Wiring, AnUnwiredComPortSaysWhatToPassAndNoShellRuns) {
   std::string err = ReadText(errPath);
   size_t report = err.find("its local screen read:\n");
   ASSERT_NE(report, std::string::npos) << err;
-  // On the local screen ...
-  EXPECT_NE(err.find("  Could Not Initialize Communications Port\n", report), std::string::npos) << err;
-  EXPECT_NE(err.find("  COM1 has no line: no --com1 was given.\n", report), std::string::npos) << err;
-  EXPECT_NE(err.find("  Pass --com1 stdio when the BBS runs doors on a pty", report), std::string::npos) << err;
-  // ... and said once more on its own at the end.
-  size_t note = err.find("zorbella: COM1 has no line: no --com1 was given.\n", report);
+  // The local screen, with the PC's note under the door's message.
+  size_t message = err.find("  Could Not Initialize Communications Port\n", report);
+  ASSERT_NE(message, std::string::npos) << err;
+  size_t note = err.find("  COM1 has no line: no --com1 was given.\n", message);
   ASSERT_NE(note, std::string::npos) << err;
-  for (const char* form : {"--com1 stdio", "--com1 fd:N", "--com1 /dev/ttyS0"})
+  for (const char* form : {"--com1 stdio when the BBS runs doors on a pty", "--com1 fd:N", "--com1 /dev/ttyS0"})
     EXPECT_NE(err.find(form, note), std::string::npos) << form;
 }
 
