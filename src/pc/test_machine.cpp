@@ -250,7 +250,8 @@ bool TestMachine::FileExists(const std::string& name) const {
 
 void TestMachine::MapDrive(char letter, const std::string& directory) {
   std::string dir = directory.empty() || directory[0] != '/' ? impl_->dir + "/" + directory : directory;
-  impl_->machine.drives.Map(letter, dir);
+  std::error_code ignored;
+  impl_->machine.drives.Map(letter, std::filesystem::weakly_canonical(dir, ignored).string());
 }
 
 void TestMachine::SetClock(int year, int month, int day, int hour, int minute, int second) {

@@ -46,6 +46,18 @@ TEST_F(LineTest, ALocalLoginWithoutATerminalPlaysOnCom1) {
   EXPECT_EQ(StatusText().find("Local"), std::string::npos) << StatusText();
 }
 
+TEST_F(LineTest, ALocalLoginWithoutASpeedRunsCom1AtItsFastest) {
+  DoorSysWith("COM0:", "0");
+  machine.SetLocalConsole(false);
+  machine.CallerTypes(" ", 1);
+  machine.CallerTypes("q\r", 2);
+  machine.Run(ZorbellaMain);
+  EXPECT_EQ(machine.ExitStatus(), 0);
+  EXPECT_EQ(DoorSession.ConnectSpeed, 0);
+  EXPECT_EQ(machine.CallerLineSpeed(), 115200);
+  EXPECT_NE(machine.CallerReceived().find("Returning to Test BBS."), std::string::npos);
+}
+
 TEST_F(LineTest, ALocalLoginWithATerminalStaysLocal) {
   DoorSysWith("COM0:", "2400");
   machine.PressKey(kF8, 1);
