@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "door/drive.h"
 #include "door/initdoor.h"
 #include "door/session.h"
 #include "game/zorbella.h"
@@ -61,6 +62,19 @@ TEST_F(NodeDrives, EachNodeReadsItsOwnDropFileAndAllShareTheScoreFile) {
   EXPECT_EQ(PlayerRecordFromBytes(file.data() + kPlayerRecordSize).name, FixedName("BOB BAKER"));
   EXPECT_FALSE(machine.FileExists("node1/ZORSCORE.DAT"));
   EXPECT_FALSE(machine.FileExists("node2/ZORSCORE.DAT"));
+}
+
+// What the shell key saves and puts back names the mapped drive and finds its way home.
+TEST_F(NodeDrives, TheCurrentDirectoryOnAMappedDriveIsSavedAndPutBack) {
+  std::filesystem::create_directories(machine.Dir() + "/node1/Work");
+  machine.MapDrive('D', "node1");
+  std::filesystem::current_path(machine.Dir() + "/node1/Work");
+  EXPECT_EQ(GetCurrentDrive(), "D:");
+  std::string saved = GetCurrentDir();
+  EXPECT_EQ(saved, "D:\\Work");
+  std::filesystem::current_path(machine.Dir());
+  SetCurrentDir(saved);
+  EXPECT_EQ(std::filesystem::current_path().string(), machine.Dir() + "/node1/Work");
 }
 
 TEST_F(NodeDrives, AnUnmappedDHasNoDropFile) {
