@@ -166,11 +166,8 @@ void TelnetProtocol::TheyWill(uint8_t option, std::vector<uint8_t>& toClient) {
         Send(kDont, option, toClient);
       }
       return;
-    case State::kWantYes:
+    case State::kAsked:
       state = State::kYes;
-      return;
-    case State::kWantNo:
-      state = State::kNo;
       return;
     case State::kYes:
       return;  // already in effect: no answer, or the two sides would loop
@@ -196,11 +193,8 @@ void TelnetProtocol::TheyAskDo(uint8_t option, std::vector<uint8_t>& toClient) {
         Send(kWont, option, toClient);
       }
       return;
-    case State::kWantYes:
+    case State::kAsked:
       state = State::kYes;
-      return;
-    case State::kWantNo:
-      state = State::kNo;
       return;
     case State::kYes:
       return;
@@ -215,7 +209,7 @@ void TelnetProtocol::TheyAskDont(uint8_t option, std::vector<uint8_t>& toClient)
 }
 
 void TelnetProtocol::Ask(uint8_t verb, uint8_t option, State& state, std::vector<uint8_t>& out) {
-  state = State::kWantYes;
+  state = State::kAsked;
   Send(verb, option, out);
 }
 

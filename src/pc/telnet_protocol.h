@@ -52,8 +52,10 @@ class TelnetProtocol {
   bool TheyDo(uint8_t option) const { return them_[option] == State::kYes; }
 
  private:
-  // Where an option stands on one side (RFC 1143): off, on, or asked for.
-  enum class State : uint8_t { kNo, kYes, kWantNo, kWantYes };
+  // Where an option stands on one side (RFC 1143): off, on, or asked for by
+  // us and not yet answered. This side never switches off what it asked for,
+  // so the states of asking to switch off are not needed.
+  enum class State : uint8_t { kNo, kYes, kAsked };
   enum class Phase : uint8_t { kData, kCommand, kOption, kSubnegotiation, kSubnegotiationCommand };
 
   void TakeByte(uint8_t byte, std::vector<uint8_t>& toDoor, std::vector<uint8_t>& toClient);

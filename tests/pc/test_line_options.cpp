@@ -1,10 +1,15 @@
 // WrapLine: the layers the line options ask for, in the order the bytes need
 // them (door, UTF-8, telnet, host).
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "pc/host_descriptor_line.h"
 #include "pc/line_options.h"
 #include "support/fake_line.h"
 
@@ -75,6 +80,50 @@ TEST(WrapLine, TelnetAndUtf8TogetherCarryTheDoorsBytesBothWays) {
   EXPECT_EQ(ReadAll(stack), "\x82\rk?");
   EXPECT_EQ(stack.host->sent, kOpening + "╔═╗\x1b[1;1H\u00a0" + "\xff\xfe\x1f");
   EXPECT_EQ(stack.host->unflushed, "");
+}
+
+// What the client's end of a socket has received, waiting up to a second for it.
+std::string ReadClient(int fd, size_t want) {
+  std::string got;
+  while (got.size() < want) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0) break;
+    char buffer[256];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, n);
+  }
+  return got;
+}
+
+// Over a real socket the offers and the answers reach the client without the
+// door writing anything, and a resize never reaches the door.
+TEST(WrapLine, OnASocketNegotiationGoesOutWhileTheDoorOnlyReads) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  int client = fds[1];
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closeClient{client};
+  LineOptions options;
+  options.telnet = true;
+  options.utf8 = true;
+  auto line = WrapLine(std::make_unique<DescriptorLine>(fds[0], fds[0], true, false), options);
+  EXPECT_EQ(ReadClient(client, kOpening.size()), kOpening);
+
+  std::string resize = std::string("\xff\xfb\x1f\xff\xfa\x1f\x00\x43\x00\x18\xff\xf0", 12) + "y";
+  ASSERT_EQ(write(client, resize.data(), resize.size()), ssize_t(resize.size()));
+  std::string door;
+  for (int round = 0; round < 100 && door.empty(); ++round) {
+    pollfd p{line->WaitDescriptor(), POLLIN, 0};
+    poll(&p, 1, 20);
+    uint8_t buffer[16];
+    int n = line->ReadAvailable(buffer, sizeof buffer);
+    door.append(reinterpret_cast<char*>(buffer), n);
+  }
+  EXPECT_EQ(door, "y");
+  EXPECT_EQ(ReadClient(client, 3), "\xff\xfe\x1f");
 }
 
 }  // namespace
