@@ -11,6 +11,7 @@
 #include "door/gettime.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
+#include "door/shown_name.h"
 #include "door/status.h"
 #include "door/timcred.h"
 #include "door/wrapword.h"
@@ -68,7 +69,7 @@ void SysopChat() {
   TimeCredit(1);
 
   DoorColor("\x1b[0;1;36m");
-  DoorWrite("\r\n\r\nHi, This is " + DoorSession.SysopName + "\r\n", 1, 1);
+  DoorWrite("\r\n\r\nHi, This is " + ShownName(DoorSession.SysopName) + "\r\n", 1, 1);
 
   c.lastKey = 0;
   while (!EndsChat(c.lastKey)) {
@@ -129,7 +130,7 @@ void ChatChar(int16_t key) {
 
 void DosShell() {
   TimeCredit(1);
-  DoorWrite("\r\n\r\n" + DoorSession.SysopName + " Has Exited To Dos, Please Wait ...", 1, 1);
+  DoorWrite("\r\n\r\n" + ShownName(DoorSession.SysopName) + " Has Exited To Dos, Please Wait ...", 1, 1);
   std::string directory = GetCurrentDir();
   pc::DosRunShell();
   // When the directory could not be read before, the shell's directory stays.

@@ -9,7 +9,9 @@
 #include "door/console/input.h"
 #include "door/console/local.h"
 #include "door/console/output.h"
+#include "door/door32.h"
 #include "door/door_state.h"
+#include "door/drop_fields.h"
 #include "door/gettime.h"
 #include "door/pcbsys.h"
 #include "door/pcbuser.h"
@@ -73,6 +75,8 @@ int32_t Clamped(double value, double lo, double hi) {
   return static_cast<int32_t>(rounded);
 }
 
+}  // namespace
+
 int16_t Int16Value(std::string_view text) {
   return static_cast<int16_t>(Clamped(TextValue(text), -32768.0, 32767.0));
 }
@@ -80,6 +84,8 @@ int16_t Int16Value(std::string_view text) {
 int32_t Int32Value(std::string_view text) {
   return Clamped(TextValue(text), -2147483648.0, 2147483647.0);
 }
+
+namespace {
 
 std::string Trimmed(std::string_view text) {
   size_t end = text.find_last_not_of(' ');
@@ -115,6 +121,8 @@ std::string Capitalized(std::string text) {
   return text;
 }
 
+}  // namespace
+
 // FirstName and LastName from FullName: the first word, and the rest.
 void SplitName() {
   const std::string& full = DoorSession.FullName;
@@ -133,11 +141,14 @@ void FinishFirstName(const std::string& sysopName) {
   DoorSession.FirstName = Capitalized(DoorSession.FirstName);
 }
 
-// --- the readers
-
+// Drop files are opened shared with the other nodes when there are any.
 pc::DosShare DropFileShare() {
   return DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone : pc::DosShare::Compatibility;
 }
+
+namespace {
+
+// --- the readers
 
 void SkipLines(int handle, int count) {
   for (int i = 0; i < count; ++i) pc::DosLineInput(handle);
@@ -352,6 +363,8 @@ int16_t ReadPcboardDat() {
 
 int16_t ReadDropFile() {
   int16_t failed = DoorSession.PcbMode == 1 ? ReadPcboardFiles() : ReadDoorSys();
+  // A BBS that writes no DOOR.SYS may have left a DOOR32.SYS.
+  if (failed != 0 && DoorSession.PcbMode != 1) failed = ReadDoor32Sys();
   if (failed != 0) return 1;
   DoorSession.LocalMode = DoorSession.ComPort == 0 ? 1 : 0;
   return 0;

@@ -7,6 +7,7 @@
 #include "door/console/local.h"
 #include "door/gettime.h"
 #include "door/session.h"
+#include "door/shown_name.h"
 #include "pc/video.h"
 
 namespace {
@@ -41,7 +42,7 @@ void StandardView(std::string& top, std::string& bottom) {
   // A node or speed wider than its columns takes its room from the name field, so
   // the two clocks keep their columns (the minute refresh writes at column 75).
   size_t nameWidth = head.size() > kHeadWidth + kNameWidth ? 0 : kHeadWidth + kNameWidth - head.size();
-  top = head + Padded(s.FullName, nameWidth) + std::string(26, ' ') + s.StartClock + "  " + s.ClockText;
+  top = head + Padded(ShownName(s.FullName), nameWidth) + std::string(26, ' ') + s.StartClock + "  " + s.ClockText;
   bottom = " " + s.LastDateOn + "  TO =" + Num(s.TimesOn) + "    Level =" + Num(s.SecurityLevel) +
            "    U =" + Num(s.Uploads) + "    D =" + Num(s.Downloads) + "      [End]=Keys";
 }

@@ -11,6 +11,7 @@
 #include "door/leave.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
+#include "door/shown_name.h"
 #include "door/showfile.h"
 #include "door/wait.h"
 #include "game/dice.h"
@@ -147,7 +148,7 @@ void StartUp() {
   DrawTitlePanel();
   DoorLocate(22, 1);
   PressAnyKey();
-  displayName = DoorSession.FirstName + " " + DoorSession.LastName;
+  displayName = ShownName(DoorSession.FirstName + " " + DoorSession.LastName);
   replay = 0;
 }
 

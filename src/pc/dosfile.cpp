@@ -12,6 +12,7 @@
 
 #include "pc/dos_names.h"
 #include "pc/dosfile_state.h"
+#include "pc/host_unique_files.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -71,6 +72,11 @@ int OpenErrorNumber(int error, const std::string& path) {
   }
 }
 
+int RenameErrorNumber(int error, const std::string& target) {
+  if (error == EXDEV || error == EISDIR || error == ENOTEMPTY) return kErrPathFileAccess;
+  return OpenErrorNumber(error, target);
+}
+
 int WriteErrorNumber(int error) {
   if (error == ENOSPC || error == EDQUOT || error == EFBIG) return kErrDiskFull;
   return kErrDeviceIo;
@@ -93,6 +99,15 @@ int NewHandle() {
   return handle;
 }
 
+// Gives an open descriptor its DOS handle.
+void Register(int handle, int fd, const std::string& path, DosAccess access) {
+  OpenFile file;
+  file.fd = fd;
+  file.access = access;
+  file.path = path;
+  Files()[handle] = std::move(file);
+}
+
 int OpenPath(const std::string& path, int flags, DosAccess access) {
   int handle = NewHandle();
   int fd;
@@ -105,11 +120,7 @@ int OpenPath(const std::string& path, int flags, DosAccess access) {
     close(fd);
     RaiseError(kErrPathFileAccess);
   }
-  OpenFile file;
-  file.fd = fd;
-  file.access = access;
-  file.path = path;
-  Files()[handle] = std::move(file);
+  Register(handle, fd, path, access);
   return handle;
 }
 
@@ -345,6 +356,30 @@ void DosRename(std::string_view from, std::string_view to) {
   if (error == ENOENT && access(source.c_str(), F_OK) == 0) RaiseError(OpenErrorNumber(error, target));
   if (error == EXDEV || error == EISDIR || error == ENOTEMPTY) RaiseError(kErrPathFileAccess);
   RaiseError(OpenErrorNumber(error, source));
+}
+
+int DosCreateUnique(std::string_view beside, std::string& name) {
+  std::string target = FinalPath(PathFor(beside));
+  int handle = NewHandle();
+  int fd = CreateUniqueFileBeside(target, name);
+  if (fd < 0) RaiseError(OpenErrorNumber(errno, name));
+  Register(handle, fd, name, DosAccess::Write);
+  return handle;
+}
+
+// The file replaced is the one a link names; the program must be allowed to
+// write it, as it would to rewrite it in place.
+void DosReplace(int handle, std::string_view name) {
+  OpenFile& file = FileOf(handle);
+  std::string target = FinalPath(PathFor(name));
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) RaiseError(kErrPathFileAccess);
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) RaiseError(kErrPermissionDenied);
+    if (fchmod(file.fd, old.st_mode & 07777) != 0) RaiseError(kErrPermissionDenied);
+  }
+  if (rename(file.path.c_str(), target.c_str()) != 0) RaiseError(RenameErrorNumber(errno, target));
+  file.path = target;
 }
 
 void DosDelete(std::string_view name) {

@@ -48,6 +48,23 @@ void DosUnlockFile(int handle);
 // Renames a file, replacing any file of the new name.
 void DosRename(std::string_view from, std::string_view to);
 
+// Creates a new file for writing under a name no other file has, in the directory
+// of the file beside stands for (a symbolic link followed to the file it names,
+// so that DosReplace can put the new file in that file's place); name receives
+// the new file's name. The file is the program's own: while its handle is open
+// no other program using this service takes it or removes it, and such files
+// left by a program that was killed are removed by a later call once clearly
+// stale. Errors: 70 when the directory allows no new file, 76 path not found.
+int DosCreateUnique(std::string_view beside, std::string& name);
+
+// Puts the file open under handle (from DosCreateUnique) in the place of the file
+// name in one step: whoever reads name finds the old file or the new one, whole.
+// What was set up for name stays: when it is a symbolic link, the file the link
+// names is the one replaced, and the new file takes the old one's permission
+// bits. Errors: 70 when the program may not write the old file (which then stays
+// as it was, and so does the new one).
+void DosReplace(int handle, std::string_view name);
+
 // Deletes a file.
 void DosDelete(std::string_view name);
 

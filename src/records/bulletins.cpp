@@ -1,16 +1,18 @@
 // The bulletins: the Top 5 lists by best score and by win percentage, as a plain
 // text file and as an ANSI file, for the BBS to show its callers.
 //
-// A bulletin is written whole to a temporary file beside it and then renamed over
-// the old one, so the BBS never finds half a bulletin: when writing fails (a full
-// disk) the old bulletin stays as it was.
+// A bulletin is built in full, written to a file of this program's own beside it
+// and then put in the old one's place, so the BBS never finds half a bulletin and
+// nodes leaving at once never share a file: when writing fails (a full disk) the
+// old bulletin stays as it was. A bulletin that is a link stays one, and the new
+// file keeps the old one's permissions. Where the door may not create files in
+// the bulletin's directory, the bulletin is rewritten in place.
 #include "records/bulletins.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
@@ -89,41 +91,50 @@ std::string AnsiBulletin() {
   return text;
 }
 
-// The temporary file beside the bulletin; named after the node so that two
-// nodes writing the same bulletin at once do not share it.
-std::string TemporaryNameBeside(std::string_view path) {
-  size_t cut = path.find_last_of("\\/:");
-  std::string directory(cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1));
-  return directory + "ZB" + std::to_string(static_cast<uint16_t>(DoorSession.NodeNumber)) + ".TMP";
-}
-
-// Drops what a failed write left behind; the first error is the one reported.
+// Drops what a failed write left behind: the file is deleted while its handle
+// still holds it, then closed. The first error is the one reported.
 void DiscardTemporary(int handle, const std::string& name) {
-  try {
-    if (handle >= 0) pc::DosClose(handle);
-  } catch (const pc::RuntimeError&) {
-  }
   try {
     pc::DosDelete(name);
   } catch (const pc::RuntimeError&) {
   }
+  pc::DosClose(handle);
 }
 
-// Replaces the file at path with text, all or nothing.
+// Writes text over the file at path in place: for a bulletin directory where the
+// door may write the bulletins but create no file.
+void RewriteFile(const std::string& path, const std::string& text) {
+  int handle = pc::DosCreate(path);
+  try {
+    pc::DosWrite(handle, text);
+  } catch (const pc::RuntimeError&) {
+    pc::DosClose(handle);
+    throw;
+  }
+  pc::DosClose(handle);
+}
+
+// Replaces the file at path with text, all or nothing: the text goes whole into a
+// file of this program's own beside it, which then takes the old one's place.
 void ReplaceFile(const std::string& path, const std::string& text) {
-  std::string temporary = TemporaryNameBeside(path);
+  std::string temporary;
   int handle = -1;
   try {
-    handle = pc::DosCreate(temporary);
+    handle = pc::DosCreateUnique(path, temporary);
+  } catch (const pc::RuntimeError& error) {
+    if (error.number != pc::kErrPermissionDenied) throw;
+    RewriteFile(path, text);
+    return;
+  }
+  try {
     pc::DosWrite(handle, text);
     pc::DosCommit(handle);
-    pc::DosClose(handle);
-    handle = -1;
-    pc::DosRename(temporary, path);
+    pc::DosReplace(handle, path);
   } catch (const pc::RuntimeError&) {
     DiscardTemporary(handle, temporary);
     throw;
   }
+  pc::DosClose(handle);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "door/console/input.h"
 #include "door/console/output.h"
 #include "door/session.h"
+#include "door/shown_name.h"
 #include "game/screen.h"
 
 namespace {
@@ -124,7 +125,7 @@ std::string WinPctText(const PlayerRecord& entry) {
 
 std::array<std::string, 7> StandingsRowPieces(int16_t rank, const PlayerRecord& entry) {
   return {RightNum(rank, 3),
-          "  " + FixedName(entry.name),
+          "  " + ShownName(FixedName(entry.name)),
           "  " + RightNum(entry.won, 3),
           "     " + RightNum(entry.lost, 3),
           "    " + RightNum(entry.tied, 3),

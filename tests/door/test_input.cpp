@@ -7,6 +7,7 @@
 #include "door/session.h"
 #include "door/wait.h"
 #include "door/drive.h"
+#include "door/serial/serial.h"
 #include "pc/keyboard.h"
 #include "pc/vectors.h"
 #include "support/door_fixture.h"
@@ -391,13 +392,24 @@ TEST_F(PageCheck, PagesEndSilentlyOutsideFileDisplay) {
   EXPECT_EQ(DoorSession.LineCount, 1);
 }
 
-TEST_F(PageCheck, PageLengthZeroNeverPromptsAndTakesAKeyPerLine) {
-  Page(0, 0);
+// With no pages nothing typed is taken at a line end: a chat keeps every byte,
+// and a file display still sees its stop keys.
+TEST_F(PageCheck, PageLengthZeroNeverPromptsAndTakesNothingTyped) {
+  Page(0, 1);
   machine.TypeKeys("ab");
-  Lines(1);
-  EXPECT_EQ(DoorSession.NonStop, 1);
-  EXPECT_EQ(machine.KeysWaiting(), 1);
-  EXPECT_EQ(machine.CallerReceived(), "\r\n");
+  machine.CallerTypes("\x0bxy");
+  bool callerBytesWait = false;
+  EXPECT_FALSE(RunDoor([&] {
+    for (int i = 0; i < 30; ++i) DoorNewLine(1);
+    callerBytesWait = ComRxEmpty() == 0;
+  }));
+  std::string lineEnds;
+  for (int i = 0; i < 30; ++i) lineEnds += "\r\n";
+  EXPECT_EQ(machine.CallerReceived(), lineEnds);
+  EXPECT_EQ(DoorSession.NonStop, 0);
+  EXPECT_EQ(DoorSession.LineCount, 0);
+  EXPECT_EQ(machine.KeysWaiting(), 2);
+  EXPECT_TRUE(callerBytesWait);
 }
 
 TEST_F(PageCheck, CtrlKEndsNonStopOutput) {

@@ -99,3 +99,19 @@ TEST_F(ChatTest, F10DuringAChatIsIgnored) {
 }
 
 }  // namespace
+
+// A caller without pages (page length 0) types several lines at once: every
+// character after each Enter reaches the chat.
+TEST_F(ChatTest, WithoutPagesEveryTypedCharacterArrives) {
+  StartRemote(60, false);
+  DoorSession.PageLength = 0;
+  machine.CallerTypes("hello\rworld\ragain\r", 1);
+  machine.CallerTypes("\x1b", 2);
+  EXPECT_FALSE(RunDoor([] { SysopChat(); }));
+  EXPECT_EQ(machine.Text(5, 1, 6), "hello ");
+  EXPECT_EQ(machine.Text(6, 1, 6), "world ");
+  EXPECT_EQ(machine.Text(7, 1, 6), "again ");
+  std::string sent = machine.CallerReceived();
+  EXPECT_NE(sent.find("world"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("again"), std::string::npos) << sent;
+}

@@ -163,4 +163,42 @@ TEST_F(ShowFileTest, LeadingClearSequenceClearsOnlyTheLocalTextArea) {
   EXPECT_NE(machine.CallerReceived().find("\x1b[2Jnew\r\n"), std::string::npos);
 }
 
+// Without pages (page length 0) a file display never asks, and a Ctrl-K from
+// the caller or a Ctrl-X from the sysop stops it after the line it came during.
+struct NoPagesStopCase {
+  const char* name;
+  const char* callerTypes;
+  const char* sysopTypes;
+};
+
+class NoPagesStop : public ShowFileTest, public ::testing::WithParamInterface<NoPagesStopCase> {};
+
+TEST_P(NoPagesStop, StopsTheDisplayWithoutAPrompt) {
+  StartRemote(60, false);
+  DoorSession.PageLength = 0;
+  machine.WriteFile("SCREEN", "one\ntwo\nthree\n");
+  machine.CallerTypes(GetParam().callerTypes);
+  machine.TypeKeys(GetParam().sysopTypes);
+  Show();
+  EXPECT_EQ(machine.CallerReceived(), "\r\none\n\r\n\r\n");
+  EXPECT_EQ(RowWith("More?"), 0);
+  EXPECT_EQ(RowWith("two"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoPagesStop,
+                         ::testing::Values(NoPagesStopCase{"CallerCtrlK", "\x0b", ""},
+                                           NoPagesStopCase{"CallerCtrlX", "\x18", ""},
+                                           NoPagesStopCase{"SysopCtrlK", "", "\x0b"},
+                                           NoPagesStopCase{"SysopCtrlX", "", "\x18"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShowFileTest, WithoutPagesOtherKeysDoNotStopOrPromptIt) {
+  StartRemote(60, false);
+  DoorSession.PageLength = 0;
+  machine.WriteFile("SCREEN", "one\ntwo\nthree\n");
+  machine.CallerTypes("ab");
+  Show();
+  EXPECT_EQ(machine.CallerReceived(), "\r\none\ntwo\nthree\n\r\n");
+}
+
 }  // namespace

@@ -114,4 +114,10 @@ TEST_F(StatusTest, LongFieldsAreCutToTheirColumns) {
   EXPECT_EQ(machine.Text(25, 1, 25), " Pwrd : ************     ");
 }
 
+TEST_F(StatusTest, ControlCharactersInTheNameShowAsQuestionMarks) {
+  DoorSession.FullName = "JOHN\x1b[2J\x7f";
+  EXPECT_FALSE(RunDoor([] { StatusLine(0); }));
+  EXPECT_EQ(machine.Text(24, 1, 20), " 0 (Local) JOHN?[2J?");
+}
+
 }  // namespace

@@ -195,4 +195,42 @@ TEST_F(FlowTest, ConfigurationWithLineFeedsOnly) {
   EXPECT_NE(RowWith("Returning to LF BBS."), 0);
 }
 
+// A caller whose drop-file name carries a terminal title sequence: neither he
+// (name bar, standings) nor any BBS caller (both bulletins) receives it, while
+// the score file keeps the name as it was stored.
+TEST_F(FlowTest, AnEscapeSequenceInTheCallersNameReachesNoScreenAndNoBulletin) {
+  const std::string evil = "EVIL\x1b]2;X\x07 GUY";
+  Caller(true);
+  std::vector<std::string> lines = DoorSysLines();
+  lines[9] = evil;
+  WriteDoorSys(lines);
+  std::string record = evil;
+  record.resize(25, ' ');
+  for (int16_t value : {3, 2, 1, 99}) {
+    record.push_back(static_cast<char>(value & 0xFF));
+    record.push_back(static_cast<char>(value >> 8));
+  }
+  machine.WriteFile("ZORSCORE.DAT", record);
+  machine.CallerTypes(" ", 1);    // title
+  machine.CallerTypes("n\r", 2);  // rules
+  machine.CallerTypes(" ", 3);    // Top 5
+  machine.CallerTypes("p\r", 4);  // play the first roll
+  machine.CallerTypes("q\r", 5);  // quit the game
+  machine.CallerTypes("n\r", 6);  // no player data
+  machine.Run(ZorbellaMain);
+
+  std::string sent = machine.CallerReceived();
+  EXPECT_NE(sent.find("Returning to Test BBS."), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+  EXPECT_NE(sent.find(" Evil?]2;x? Guy "), std::string::npos) << "the name bar";
+  EXPECT_NE(sent.find("EVIL?]2;X? GUY"), std::string::npos) << "the standings";
+  for (const char* bulletin : {"PLAIN.BUL", "ANSI.BUL"}) {
+    std::string text = machine.ReadFile(bulletin);
+    EXPECT_EQ(text.find("\x1b]"), std::string::npos) << bulletin;
+    EXPECT_EQ(text.find('\x07'), std::string::npos) << bulletin;
+    EXPECT_NE(text.find("EVIL?]2;X? GUY"), std::string::npos) << bulletin;
+  }
+  EXPECT_EQ(machine.ReadFile("ZORSCORE.DAT"), record);
+}
+
 }  // namespace

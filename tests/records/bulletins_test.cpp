@@ -147,4 +147,27 @@ TEST_F(BulletinsTest, UnreadableScoreFileLeavesTheOldBulletinUntouched) {
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), "the old bulletin");
 }
 
+// A name stored with an escape sequence and other control characters: neither
+// bulletin carries them, each is written as "?" in the name's columns.
+TEST_F(BulletinsTest, ControlCharactersInANameNeverReachABulletin) {
+  const std::string evil = "EVIL\x1b[2J\x1b[5m\x0c\x7f";
+  WriteScoreFile(RecordBytes(evil, 3, 1, 0, 250));
+  WritePlainBulletin();
+  WriteAnsiBulletin();
+
+  const std::string row = "        1  EVIL?[2J?[5m??               3       1      0    .750      250\r\n";
+  std::string plain = machine.ReadFile("ZORBULL.TXT");
+  EXPECT_EQ(plain.find('\x1b'), std::string::npos);
+  EXPECT_EQ(plain.find('\x7f'), std::string::npos);
+  EXPECT_EQ(plain.rfind('\x0c'), 0u);  // the form feed of the first line only
+  EXPECT_NE(plain.find(row), std::string::npos) << plain;
+
+  std::string ansi = machine.ReadFile("ZORBULL.ANS");
+  EXPECT_EQ(ansi.find("\x1b[5m"), std::string::npos);
+  EXPECT_EQ(ansi.find("\x1b[2J", 1), std::string::npos);  // only the bulletin's own clear
+  EXPECT_EQ(ansi.find('\x0c'), std::string::npos);
+  EXPECT_NE(ansi.find("\x1b[0;36m" + row), std::string::npos) << ansi;
+  EXPECT_EQ(ScoreFile(), RecordBytes(evil, 3, 1, 0, 250));
+}
+
 }  // namespace

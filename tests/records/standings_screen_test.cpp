@@ -169,4 +169,22 @@ TEST_F(StandingsScreenTest, PagingPromptRepeatsUntilYOrN) {
   EXPECT_EQ(machine.KeysWaiting(), 0);
 }
 
+// A name stored with control characters (a terminal title sequence, a bell, a
+// DEL) reaches neither screen as such: each of them is shown as "?".
+TEST_F(StandingsScreenTest, ControlCharactersInANameAreShownAsQuestionMarks) {
+  StartRemote();
+  const std::string evil = "EVIL\x1b]0;PWN\x07\x7f";
+  WriteScoreFile(RecordBytes(evil, 5, 1, 0, 400) + RecordBytes("BOB", 4, 2, 0, 380));
+  machine.CallerTypes(" ", 1);
+  ASSERT_FALSE(RunDoor([] { ShowTop5(); }));
+
+  std::string sent = machine.CallerReceived();
+  EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(sent.find('\x07'), std::string::npos);
+  EXPECT_EQ(sent.find('\x7f'), std::string::npos);
+  EXPECT_NE(sent.find("  1  EVIL?]0;PWN??                5       1"), std::string::npos) << sent;
+  EXPECT_EQ(machine.Text(5, 6, 25), "  1  EVIL?]0;PWN??       ");
+  EXPECT_EQ(ScoreFile().substr(0, 33), RecordBytes(evil, 5, 1, 0, 400));
+}
+
 }  // namespace

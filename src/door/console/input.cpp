@@ -218,10 +218,15 @@ void MorePrompt() {
   ++DoorSession.LineCount;
   uint16_t peeked = LocalKeyPeek();
   if (peeked != 0 && IsOutputTimeSysopKey(peeked)) DoorInkey();
+  // A page length of 0 has no pages: no prompt, and nothing typed is taken here
+  // (a file display still looks for its own stop keys).
+  if (DoorSession.PageLength == 0) {
+    DoorSession.LineCount = 0;
+    return;
+  }
   if (DoorSession.LineCount < DoorSession.PageLength) return;
 
   DoorSession.LineCount = 0;
-  if (DoorSession.PageLength == 0) DoorSession.NonStop = 1;
   if (DoorSession.NonStop != 0) TakeNonStopKey();
   if (DoorSession.NonStop != 0) return;
 

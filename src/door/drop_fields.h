@@ -1,0 +1,24 @@
+// The conversions every drop-file reader applies to its fields (INITDOOR).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pc/dosfile.h"
+
+// The number a text begins with, rounded to the nearest integer and held within
+// the field's range; 0 when the text does not begin with a number.
+int16_t Int16Value(std::string_view text);
+int32_t Int32Value(std::string_view text);
+
+// FirstName and LastName of DoorSession from its FullName: the first word, and
+// the rest with only its first letter in upper case.
+void SplitName();
+
+// Finishes FirstName: a caller logged in as SYSOP is called by sysopName, and
+// the name gets only its first letter in upper case.
+void FinishFirstName(const std::string& sysopName);
+
+// The sharing mode the drop files are opened with.
+pc::DosShare DropFileShare();

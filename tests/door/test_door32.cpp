@@ -1,0 +1,187 @@
+// DOOR32.SYS, read when the drop-file directory holds no DOOR.SYS.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/console/output.h"
+#include "door/initdoor.h"
+#include "door/session.h"
+#include "game/zorbella.h"
+#include "pc/program.h"
+#include "support/door_fixture.h"
+
+namespace {
+
+// The eleven lines, index 0 = line 1: a telnet caller JOHN Q PUBLIC at 38400 on
+// node 3, security 50, 45 minutes left, ANSI.
+std::vector<std::string> Door32Lines() {
+  return {"2", "5", "38400", "Mystic BBS", "12", "JOHN Q PUBLIC", "Johnny", "50", "45", "1", "3"};
+}
+
+class Door32Test : public DoorFixture {
+ protected:
+  Door32Test() {
+    DoorSession.DropPath = ".";
+    DoorSession.LocalMode = 1;
+    BindLocalFlag(&DoorSession.LocalMode);
+    DoorSession.CrLf = "\r\n";
+    pc::SetErrorHandler(FatalError);
+  }
+
+  void WriteDoor32(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n",
+                   const std::string& name = "DOOR32.SYS") {
+    std::string text;
+    for (const std::string& line : lines) text += line + lineEnd;
+    machine.WriteFile(name, text);
+  }
+
+  // Runs ReadDropFile in DOOR.SYS mode; false when the program ended instead.
+  bool Read(int16_t& result) {
+    result = -1;
+    return !RunDoor([&] { result = ReadDropFile(); });
+  }
+
+  void ExpectTheDefaultCaller() {
+    const DoorSessionData& s = DoorSession;
+    EXPECT_EQ(s.ComPort, 1);
+    EXPECT_EQ(s.LocalMode, 0);
+    EXPECT_EQ(s.ConnectSpeed, 38400);
+    EXPECT_EQ(s.PortSpeed, 38400);
+    EXPECT_EQ(s.FullName, "JOHN Q PUBLIC");
+    EXPECT_EQ(s.FirstName, "John");
+    EXPECT_EQ(s.LastName, "Q public");
+    EXPECT_EQ(s.SecurityLevel, 50);
+    EXPECT_EQ(s.MinutesAllowed, 45);
+    EXPECT_EQ(s.AnsiMode, 1);
+    EXPECT_EQ(s.NodeNumber, 3);  // as given: no DUMMYLOK.DAT rule
+    EXPECT_EQ(s.PageLength, 23);
+    EXPECT_EQ(s.SysopName, "Sysop");
+    EXPECT_EQ(s.City, "");
+    EXPECT_EQ(s.HomePhone, "");
+    EXPECT_EQ(s.BusinessPhone, "");
+    EXPECT_EQ(s.Password, "");
+    EXPECT_EQ(s.TimesOn, 0);
+  }
+};
+
+TEST_F(Door32Test, FieldsWithCrLfAndWithLfLineEnds) {
+  for (const char* lineEnd : {"\r\n", "\n"}) {
+    WriteDoor32(Door32Lines(), lineEnd);
+    int16_t result = -1;
+    ASSERT_TRUE(Read(result));
+    EXPECT_EQ(result, 0);
+    ExpectTheDefaultCaller();
+  }
+}
+
+TEST_F(Door32Test, TheNameInSmallLettersIsFound) {
+  WriteDoor32(Door32Lines(), "\n", "door32.sys");
+  int16_t result = -1;
+  ASSERT_TRUE(Read(result));
+  EXPECT_EQ(result, 0);
+  ExpectTheDefaultCaller();
+}
+
+struct CommCase {
+  const char* type;
+  int16_t comPort;
+  int16_t localMode;
+};
+
+class Door32CommTypes : public Door32Test, public ::testing::WithParamInterface<CommCase> {};
+
+TEST_P(Door32CommTypes, GiveTheirPort) {
+  std::vector<std::string> lines = Door32Lines();
+  lines[0] = GetParam().type;
+  WriteDoor32(lines);
+  int16_t result = -1;
+  ASSERT_TRUE(Read(result));
+  EXPECT_EQ(DoorSession.ComPort, GetParam().comPort);
+  EXPECT_EQ(DoorSession.LocalMode, GetParam().localMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Door32CommTypes,
+                         ::testing::Values(CommCase{"0", 0, 1}, CommCase{"1", 1, 0},
+                                           CommCase{"2", 1, 0}, CommCase{"3", -1, 0},
+                                           CommCase{"-1", -1, 0}, CommCase{"local", 0, 1}),
+                         [](const auto& info) {
+                           std::string name = info.param.type;
+                           if (name == "-1") return std::string("Minus1");
+                           return "Type" + name;
+                         });
+
+class Door32Emulations : public Door32Test,
+                         public ::testing::WithParamInterface<std::pair<const char*, int16_t>> {};
+
+TEST_P(Door32Emulations, AnsiForAnsiRipAndMaxGraphics) {
+  std::vector<std::string> lines = Door32Lines();
+  lines[9] = GetParam().first;
+  WriteDoor32(lines);
+  int16_t result = -1;
+  ASSERT_TRUE(Read(result));
+  EXPECT_EQ(DoorSession.AnsiMode, GetParam().second) << "emulation " << GetParam().first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Door32Emulations,
+                         ::testing::Values(std::make_pair("0", 0), std::make_pair("1", 1),
+                                           std::make_pair("2", 0), std::make_pair("3", 1),
+                                           std::make_pair("4", 1), std::make_pair("5", 0),
+                                           std::make_pair("ANSI", 0)));
+
+TEST_F(Door32Test, TenLinesAreInputPastTheEnd) {
+  std::vector<std::string> lines = Door32Lines();
+  lines.resize(10);
+  WriteDoor32(lines);
+  int16_t result = -1;
+  EXPECT_FALSE(Read(result));
+  EXPECT_NE(RowWith("Error in Module VANDOOR. Error # =  62"), 0);
+}
+
+TEST_F(Door32Test, ADoorSysWins) {
+  WriteDoor32(Door32Lines());
+  WriteDoorSys(DoorSysLines());
+  int16_t result = -1;
+  ASSERT_TRUE(Read(result));
+  EXPECT_EQ(DoorSession.SysopName, "FRED SMITH");
+  EXPECT_EQ(DoorSession.MinutesAllowed, 60);
+  EXPECT_EQ(DoorSession.City, "SPRINGFIELD");
+}
+
+TEST_F(Door32Test, ACallerNamedSysopIsCalledSysop) {
+  std::vector<std::string> lines = Door32Lines();
+  lines[5] = "SYSOP";
+  WriteDoor32(lines);
+  int16_t result = -1;
+  ASSERT_TRUE(Read(result));
+  EXPECT_EQ(DoorSession.FirstName, "Sysop");
+}
+
+TEST_F(Door32Test, PcboardModeNeverReadsIt) {
+  WriteDoor32(Door32Lines());
+  DoorSession.PcbMode = 1;
+  int16_t result = -1;
+  ASSERT_TRUE(Read(result));
+  EXPECT_EQ(result, 1);
+}
+
+// The whole start-up: a telnet caller from DOOR32.SYS is on COM1; without
+// either drop file the start-up still names DOOR.SYS.
+TEST_F(DoorFixture, StartUpFromDoor32SysOpensCom1) {
+  WriteConfig();
+  machine.WriteFile("DOOR32.SYS", "2\r\n5\r\n38400\r\nBBS\r\n1\r\nJANE DOE\r\nJD\r\n10\r\n30\r\n1\r\n2\r\n");
+  machine.TypeKeys("q", 1);
+  machine.CallerTypes("\r", 1);
+  machine.SetCarrier(false, 5);
+  machine.Run(ZorbellaMain);
+  EXPECT_NE(machine.CallerReceived().find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(RowWith("Could Not"), 0);
+}
+
+TEST_F(DoorFixture, WithoutDoorSysOrDoor32SysStartUpNamesDoorSys) {
+  WriteConfig();
+  machine.Run(ZorbellaMain);
+  EXPECT_NE(RowWith("Could Not Read DOOR.SYS"), 0);
+}
+
+}  // namespace
