@@ -310,23 +310,50 @@ void DosCloseAll() {
   while (!Files().empty()) DosClose(Files().begin()->first);
 }
 
-// fcntl locks belong to the process and the file: they do not keep two handles
-// of one program apart, and closing any handle of the file releases them.
-void DosLockFile(int handle) {
+namespace {
+
+// A descriptor of the file that can carry a write lock (a file opened for
+// reading gets a second, read-write descriptor for it).
+int LockDescriptor(int handle) {
   OpenFile& file = FileOf(handle);
-  int fd = file.fd;
-  if (file.access == DosAccess::Read) {
-    if (file.lockFd < 0) file.lockFd = open(file.path.c_str(), O_RDWR | O_CLOEXEC);
-    if (file.lockFd < 0) RaiseError(kErrPermissionDenied);
-    fd = file.lockFd;
-  }
+  if (file.access != DosAccess::Read) return file.fd;
+  if (file.lockFd < 0) file.lockFd = open(file.path.c_str(), O_RDWR | O_CLOEXEC);
+  if (file.lockFd < 0) RaiseError(kErrPermissionDenied);
+  return file.lockFd;
+}
+
+struct flock WholeFileLock() {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+}  // namespace
+
+// fcntl locks belong to the process and the file: they do not keep two handles
+// of one program apart, and closing any handle of the file releases them.
+void DosLockFile(int handle) {
+  int fd = LockDescriptor(handle);
+  struct flock lock = WholeFileLock();
   while (fcntl(fd, F_SETLKW, &lock) != 0) {
     if (errno != EINTR) RaiseError(kErrPermissionDenied);
     if (TerminationRequested()) Machine::Current().Enter(false);
   }
+}
+
+bool DosTryLockFile(int handle) {
+  int fd = LockDescriptor(handle);
+  struct flock lock = WholeFileLock();
+  Machine::Current().Enter(true);
+  while (fcntl(fd, F_SETLK, &lock) != 0) {
+    if (errno == EACCES || errno == EAGAIN) {
+      Machine::Current().NoteHostWait();
+      return false;
+    }
+    if (errno != EINTR) RaiseError(kErrPermissionDenied);
+  }
+  return true;
 }
 
 void DosUnlockFile(int handle) {

@@ -80,7 +80,12 @@ class Machine {
   void NoteActivity() {
     idlePolls_ = 0;
     portPolls_ = false;
+    hostWait_ = false;
   }
+  // The program waits for something of the host that sends no wake-up (a file
+  // lock another program holds): an idle host looks again soon.
+  void NoteHostWait() { hostWait_ = true; }
+  bool WaitingOnHost() const { return hostWait_; }
   // True when the polls since the last activity read a UART: the program waits
   // on the hardware (CTS, the transmitter), not on a person.
   bool WaitingOnPorts() const { return portPolls_; }
@@ -118,6 +123,7 @@ class Machine {
   Line* lines_[kComPorts] = {};
   bool delivering_ = false;
   bool portPolls_ = false;
+  bool hostWait_ = false;
   bool probedMissing_[kComPorts] = {};
   int idlePolls_ = 0;
   int idleThreshold_ = 16;

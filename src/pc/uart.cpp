@@ -168,8 +168,9 @@ uint8_t Uart::ReadLineStatus() {
   return value;
 }
 
+// The lines as the last poll of the line found them: a program that reads MSR in
+// a loop costs the host nothing, and the pump polls the line often enough.
 uint8_t Uart::ReadModemStatus() {
-  RefreshModemStatus();
   uint8_t value = modemStatus_;
   modemStatus_ &= ~kMsrDeltas;
   return value;
