@@ -135,7 +135,11 @@ class ScriptHost : public MachineHost {
     elapsed += step;
   }
 
-  void RunShell(Machine&) override { ++shellsRun; }
+  void RunShell(Machine&) override {
+    ++shellsRun;
+    clock.Advance(shellMicros);
+    elapsed += shellMicros;
+  }
 
   bool LocalConsolePresent() override { return localConsole.At(elapsed); }
 
@@ -148,6 +152,7 @@ class ScriptHost : public MachineHost {
   ScriptedLevel localConsole{true};
   CallerLine* line = nullptr;
   int shellsRun = 0;
+  int64_t shellMicros = 0;
 
  private:
   int64_t NextEvent() const {
@@ -339,5 +344,9 @@ bool TestMachine::Ended() const { return impl_->ended; }
 int TestMachine::ExitStatus() const { return impl_->status; }
 
 int TestMachine::ShellsRun() const { return impl_->host.shellsRun; }
+
+void TestMachine::SetShellSeconds(double seconds) {
+  impl_->host.shellMicros = static_cast<int64_t>(seconds * kMicrosPerSecond);
+}
 
 }  // namespace pc
