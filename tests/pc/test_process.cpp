@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +232,13 @@ class RunningDoor {
 
   void Signal(int number) { kill(child_, number); }
   pid_t Pid() const { return child_; }
+  // The sysop resizes the window (the door gets SIGWINCH).
+  void ResizeConsole(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(console_, TIOCSWINSZ, &size);
+  }
   void WriteConsole(const std::string& bytes) { (void)!write(console_, bytes.data(), bytes.size()); }
 
   // The sysop's window closes: the console pty's master goes away.
@@ -601,6 +609,29 @@ TEST(ProcessHangup, SighupWithASysopTerminalIsTheTerminalsNotTheCallers) {
   line.Type("x");
   EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "View the rules?"); }));
   EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+  zorbella.Signal(SIGTERM);
+  EXPECT_EQ(zorbella.End(), 143);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessTerminal, ASysopTerminalBelow80x25IsToldSoAndTheScreenComesBackWhenItGrows) {
+  DoorDirectory door;
+  PrepareRemoteCall(door.Path());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+
+  zorbella.ResizeConsole(24, 70);
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "ZORBELLA needs 80x25; this terminal is 70x24"); }));
+  EXPECT_FALSE(ScreenShows(zorbella.console, "Press any key to continue"));
+
+  zorbella.ResizeConsole(25, 80);
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "JOHN Q PUBLIC"); })) << "the status line is back";
+  EXPECT_FALSE(ScreenShows(zorbella.console, "ZORBELLA needs"));
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }
