@@ -86,8 +86,9 @@ class Machine {
   // lock another program holds): an idle host looks again soon.
   void NoteHostWait() { hostWait_ = true; }
   bool WaitingOnHost() const { return hostWait_; }
-  // True when the polls since the last activity read a UART: the program waits
-  // on the hardware (CTS, the transmitter), not on a person.
+  // True when the polls since the last activity read a UART that holds sending
+  // back (CTS low): the program waits on the hardware, not on a person. Reading
+  // the carrier while waiting for a key is not such a wait.
   bool WaitingOnPorts() const { return portPolls_; }
   // True once the program has looked for a UART on a port that has none.
   bool ProbedMissingPort(ComPort port) const { return probedMissing_[port]; }

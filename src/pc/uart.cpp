@@ -133,6 +133,8 @@ bool Uart::InterruptRequest() const {
   return (mcr_ & kMcrOut2) && HighestSource() != Source::kNone;
 }
 
+bool Uart::HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kMsrCts); }
+
 int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; }
 
 uint8_t Uart::ReadReceiver() {
