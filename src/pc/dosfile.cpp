@@ -27,6 +27,7 @@ constexpr int kEnd = -1;
 struct OpenFile {
   int fd = -1;
   int lockFd = -1;  // a read-write descriptor for the lock of a read-only handle
+  bool awaitingLock = false;  // its lock is held elsewhere: nothing is written yet
   DosAccess access = DosAccess::Read;
   std::string path;
   std::vector<uint8_t> readAhead;  // text read from the file but not yet taken
@@ -217,7 +218,7 @@ double NumberValue(const std::string& text) {
 
 bool DosWritingFile() {
   for (const auto& [handle, file] : Files())
-    if (file.access != DosAccess::Read) return true;
+    if (file.access != DosAccess::Read && !file.awaitingLock) return true;
   return false;
 }
 
@@ -342,17 +343,22 @@ void DosLockFile(int handle) {
   }
 }
 
+// A file waiting for its lock is not being written: the program may be ended
+// from outside meanwhile.
 bool DosTryLockFile(int handle) {
   int fd = LockDescriptor(handle);
   struct flock lock = WholeFileLock();
+  OpenFile& file = FileOf(handle);
   Machine::Current().Enter(true);
   while (fcntl(fd, F_SETLK, &lock) != 0) {
     if (errno == EACCES || errno == EAGAIN) {
+      file.awaitingLock = true;
       Machine::Current().NoteHostWait();
       return false;
     }
     if (errno != EINTR) RaiseError(kErrPermissionDenied);
   }
+  file.awaitingLock = false;
   return true;
 }
 

@@ -535,23 +535,28 @@ TEST(ProcessHangup, EndOfFileOnStdioAndSighupWithoutATerminalAreTheCallersHangUp
   }
 }
 
-TEST(ProcessHangup, AHangUpWhileTheScoreFileIsLockedElsewhereEndsTheDoorWithinASecond) {
-  DoorDirectory door;
-  PrepareRemoteCallWithRecord(door.Path());
-  FileLockedElsewhere other(door.Path() + "/ZORSCORE.DAT");
-  ASSERT_TRUE(other.Locked());
-  CallerPty line;
-  RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
-  line.Type("x");  // on to the score file, whose lock the other program holds
-  zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
+TEST(ProcessHangup, AHangUpOrSigtermWhileTheScoreFileIsLockedElsewhereEndsTheDoorWithinASecond) {
+  for (bool byTerm : {false, true}) {
+    DoorDirectory door;
+    PrepareRemoteCallWithRecord(door.Path());
+    FileLockedElsewhere other(door.Path() + "/ZORSCORE.DAT");
+    ASSERT_TRUE(other.Locked());
+    CallerPty line;
+    RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+    ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+    line.Type("x");  // on to the score file, whose lock the other program holds
+    zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
 
-  line.HangUp();
-  double took = 0;
-  EXPECT_EQ(zorbella.EndTimed(took), 0);
-  EXPECT_LT(took, kHangUpBoundSeconds);
-  EXPECT_FALSE(ScreenShows(zorbella.caller, "first visit"));
-  EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
+    if (byTerm)
+      zorbella.Signal(SIGTERM);
+    else
+      line.HangUp();
+    double took = 0;
+    EXPECT_EQ(zorbella.EndTimed(took), byTerm ? 143 : 0);
+    EXPECT_LT(took, kHangUpBoundSeconds);
+    EXPECT_FALSE(ScreenShows(zorbella.caller, "first visit"));
+    EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
+  }
 }
 
 TEST(ProcessHangup, AScoreFileLockedElsewhereForOverTenSecondsIsARunTimeError) {
