@@ -2,6 +2,7 @@
 // without the return to the BBS.
 #include "door/carrier.h"
 
+#include "door/console/local.h"
 #include "door/console/output.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
@@ -12,4 +13,12 @@ void CarrierLost() {
   DoorSession.LocalMode = 1;
   DoorPrint("\r\n\r\nLost Carrier!\r\n\r\n");
   pc::EndProgram(0);
+}
+
+void WatchCarrier() {
+  if (DoorSession.LocalMode == 0) {
+    ComWatchCarrier();
+    return;
+  }
+  if (!LocalConsolePresent()) CarrierLost();
 }

@@ -2,6 +2,7 @@
 // sysop's DOS shell. The time either takes is given back to the caller.
 #include "door/dochat.h"
 
+#include "door/carrier.h"
 #include "door/chat_state.h"
 #include "door/console/input.h"
 #include "door/console/local.h"
@@ -24,6 +25,13 @@ namespace {
 constexpr int16_t kWrapWidth = 76;
 
 bool EndsChat(int16_t key) { return key == kKeyEsc || key == kKeyCtrlX; }
+
+// A chat goes on while the caller is there and the sysop's terminal is; a
+// terminal that went away ends it as the sysop's Esc would.
+bool ChatGoesOn() {
+  WatchCarrier();
+  return LocalConsolePresent();
+}
 
 bool IsChatCharacter(int16_t key) {
   return (key >= 32 && key <= 255) || key == kKeyBackspace || key == kKeyEnter;
@@ -72,7 +80,7 @@ void SysopChat() {
   DoorWrite("\r\n\r\nHi, This is " + ShownName(DoorSession.SysopName) + "\r\n", 1, 1);
 
   c.lastKey = 0;
-  while (!EndsChat(c.lastKey)) {
+  while (!EndsChat(c.lastKey) && ChatGoesOn()) {
     TakeSysopKeys();
     TakeCallerBytes();
   }
@@ -133,6 +141,7 @@ void DosShell() {
   DoorWrite("\r\n\r\n" + ShownName(DoorSession.SysopName) + " Has Exited To Dos, Please Wait ...", 1, 1);
   std::string directory = GetCurrentDir();
   pc::DosRunShell();
+  WatchCarrier();
   // When the directory could not be read before, the shell's directory stays.
   if (!directory.empty()) SetCurrentDir(directory);
   LocalClearScreen();

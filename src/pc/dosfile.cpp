@@ -28,6 +28,7 @@ constexpr int kEnd = -1;
 struct OpenFile {
   int fd = -1;
   int lockFd = -1;  // a read-write descriptor for the lock of a read-only handle
+  bool awaitingLock = false;  // its lock is held elsewhere: nothing is written yet
   DosAccess access = DosAccess::Read;
   std::string path;
   std::vector<uint8_t> readAhead;  // text read from the file but not yet taken
@@ -228,7 +229,7 @@ double NumberValue(const std::string& text) {
 
 bool DosWritingFile() {
   for (const auto& [handle, file] : Files())
-    if (file.access != DosAccess::Read) return true;
+    if (file.access != DosAccess::Read && !file.awaitingLock) return true;
   return false;
 }
 
@@ -321,23 +322,55 @@ void DosCloseAll() {
   while (!Files().empty()) DosClose(Files().begin()->first);
 }
 
-// fcntl locks belong to the process and the file: they do not keep two handles
-// of one program apart, and closing any handle of the file releases them.
-void DosLockFile(int handle) {
+namespace {
+
+// A descriptor of the file that can carry a write lock (a file opened for
+// reading gets a second, read-write descriptor for it).
+int LockDescriptor(int handle) {
   OpenFile& file = FileOf(handle);
-  int fd = file.fd;
-  if (file.access == DosAccess::Read) {
-    if (file.lockFd < 0) file.lockFd = open(file.path.c_str(), O_RDWR | O_CLOEXEC);
-    if (file.lockFd < 0) RaiseError(kErrPermissionDenied);
-    fd = file.lockFd;
-  }
+  if (file.access != DosAccess::Read) return file.fd;
+  if (file.lockFd < 0) file.lockFd = open(file.path.c_str(), O_RDWR | O_CLOEXEC);
+  if (file.lockFd < 0) RaiseError(kErrPermissionDenied);
+  return file.lockFd;
+}
+
+struct flock WholeFileLock() {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+}  // namespace
+
+// fcntl locks belong to the process and the file: they do not keep two handles
+// of one program apart, and closing any handle of the file releases them.
+void DosLockFile(int handle) {
+  int fd = LockDescriptor(handle);
+  struct flock lock = WholeFileLock();
   while (fcntl(fd, F_SETLKW, &lock) != 0) {
     if (errno != EINTR) RaiseError(kErrPermissionDenied);
     if (TerminationRequested()) Machine::Current().Enter(false);
   }
+}
+
+// A file waiting for its lock is not being written: the program may be ended
+// from outside meanwhile.
+bool DosTryLockFile(int handle) {
+  int fd = LockDescriptor(handle);
+  struct flock lock = WholeFileLock();
+  OpenFile& file = FileOf(handle);
+  Machine::Current().Enter(true);
+  while (fcntl(fd, F_SETLK, &lock) != 0) {
+    if (errno == EACCES || errno == EAGAIN) {
+      file.awaitingLock = true;
+      Machine::Current().NoteHostWait();
+      return false;
+    }
+    if (errno != EINTR) RaiseError(kErrPermissionDenied);
+  }
+  file.awaitingLock = false;
+  return true;
 }
 
 void DosUnlockFile(int handle) {

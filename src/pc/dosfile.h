@@ -45,6 +45,10 @@ void DosCloseAll();
 void DosLockFile(int handle);
 void DosUnlockFile(int handle);
 
+// Takes the same lock when no other program holds it; false when one does, so
+// that the program can go on watching the line while it waits.
+bool DosTryLockFile(int handle);
+
 // Renames a file, replacing any file of the new name.
 void DosRename(std::string_view from, std::string_view to);
 

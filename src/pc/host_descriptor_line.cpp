@@ -70,6 +70,13 @@ void DescriptorLine::Write(uint8_t byte) {
 
 void DescriptorLine::Flush() { FlushFor(-1); }
 
+void DescriptorLine::PushOut() { FlushFor(0); }
+
+// tcgetpgrp answers only on the process's own controlling terminal.
+bool DescriptorLine::IsControllingTerminal() const {
+  return tcgetpgrp(readFd_) >= 0 || (writeFd_ != readFd_ && tcgetpgrp(writeFd_) >= 0);
+}
+
 bool DescriptorLine::CarrierDetect() {
   if (hungUp_) return false;
   pollfd p{readFd_, POLLIN, 0};

@@ -1,8 +1,9 @@
 // A line over host descriptors: a pty or other terminal, standard input and
 // output, or an inherited socket or pipe. The carrier is up until the far side
 // hangs up (end of file, EIO, EPIPE, POLLHUP); bytes sent are buffered and
-// pushed out at Flush, when the buffer fills, or when they have waited a few
-// milliseconds. A full descriptor is waited for, never given up on.
+// pushed out at Flush, at PushOut (when the program waits), when the buffer
+// fills, or when they have waited a few milliseconds while the program is busy
+// sending. Only Flush and a full buffer wait for a full descriptor.
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,10 @@ class DescriptorLine : public Line {
   int ReadAvailable(uint8_t* buffer, int max) override;
   void Write(uint8_t byte) override;
   void Flush() override;
+  void PushOut() override;
+  bool HoldsOutput() const override { return !out_.empty(); }
+  int OutputDescriptor() const override { return writeFd_; }
+  bool IsControllingTerminal() const override;
   bool CarrierDetect() override;
   bool ClearToSend() override;
   int WaitDescriptor() const override { return readFd_; }

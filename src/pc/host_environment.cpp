@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pc/host_signals.h"
+
 namespace pc {
 namespace {
 
@@ -18,12 +20,9 @@ constexpr auto kDevicePollInterval = std::chrono::milliseconds(1);
 constexpr auto kDrawInterval = std::chrono::milliseconds(5);
 constexpr int kHardwareWaitMs = 2;     // the program waits on CTS or the transmitter
 constexpr int kUnwatchedLineMs = 10;   // a line with no descriptor to wait on
-// A line holds sent bytes back for a few milliseconds and pushes them out at the
-// next pump point after that; a machine that has just sent wakes in time for it,
-// rather than waiting on a flush that a stalled caller could block for good.
-constexpr int kOutputDrainMs = 12;
-constexpr auto kRecentOutput = std::chrono::milliseconds(250);
+constexpr int kHostWaitMs = 10;        // a file lock held by another program
 constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
 const char* ShellPath() {
   const char* shell = std::getenv("SHELL");
@@ -44,8 +43,14 @@ const char* ShellPath() {
 
 }  // namespace
 
+void HostEnvironment::WatchLine(WatchedLine* line) {
+  line->SetHangupSignalDropsCarrier(!terminal_ || line->IsControllingTerminal());
+  lines_.push_back(line);
+}
+
 void HostEnvironment::Feed(Machine& machine) {
-  if (!terminal_) return;
+  NoticeLostTerminal();
+  if (!LocalConsolePresent()) return;
   uint16_t key = 0;
   while (machine.keys.HasRoom() && terminal_->ReadKey(key)) machine.keys.Push(key);
 }
@@ -67,13 +72,15 @@ void HostEnvironment::Draw(Machine& machine) {
   lastDraw_ = Clock::now();
   if (!machine.video.dirty) return;
   machine.video.dirty = false;
-  if (!terminal_) return;
+  if (!LocalConsolePresent()) return;
   const VideoMemory& v = machine.video;
   terminal_->Draw(v.cells, v.row, v.col, v.cursorShape);
 }
 
+// The program waits: what the lines hold goes to the caller before it sleeps.
 void HostEnvironment::Idle(Machine& machine) {
   Draw(machine);
+  PushLines();
   Sleep(machine);
   lastDevicePoll_ = Clock::now();
 }
@@ -85,31 +92,49 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
   int64_t intoSecond = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
   int timeout = static_cast<int>((kMicrosPerSecond - intoSecond + 999) / 1000);
   if (machine.WaitingOnPorts()) timeout = std::min(timeout, kHardwareWaitMs);
+  if (machine.WaitingOnHost()) timeout = std::min(timeout, kHostWaitMs);
   for (WatchedLine* line : lines_) {
     if (line->WaitDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
-    if (line->SentWithin(kRecentOutput)) timeout = std::min(timeout, kOutputDrainMs);
+    if (line->HoldsOutput() && line->OutputDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
   }
   return std::max(timeout, 1);
 }
 
-// Sleeps until a key or a byte arrives, a signal comes, or the timeout passes.
-// A line is waited on only while its caller is there and its UART has room.
+// Sleeps until a key or a byte arrives, held output can go on, a signal comes,
+// or the timeout passes. A line is waited on only while its caller is there and
+// its UART has room; a sysop terminal that hangs up leaves the set for good.
 void HostEnvironment::Sleep(Machine& machine) {
   std::vector<pollfd> fds;
-  if (terminal_ && machine.keys.HasRoom()) fds.push_back({terminal_->KeyDescriptor(), POLLIN, 0});
+  bool watchKeys = LocalConsolePresent() && machine.keys.HasRoom();
+  if (watchKeys) fds.push_back({terminal_->KeyDescriptor(), POLLIN, 0});
   for (WatchedLine* line : lines_) {
     bool wanted = line->TakeAskedForBytes();
+    if (line->HoldsOutput() && line->OutputDescriptor() >= 0) fds.push_back({line->OutputDescriptor(), POLLOUT, 0});
     if (!wanted || line->WaitDescriptor() < 0 || !line->CarrierDetect()) continue;
     fds.push_back({line->WaitDescriptor(), POLLIN, 0});
   }
   poll(fds.data(), fds.size(), SleepTimeoutMs(machine));
+  if (watchKeys && (fds[0].revents & kGone)) terminalLost_ = true;
+}
+
+void HostEnvironment::PushLines() {
+  for (WatchedLine* line : lines_) line->PushOut();
+}
+
+void HostEnvironment::NoticeLostTerminal() {
+  if (terminal_ && HangupReceived() && HangupSignalIsTheTerminals()) terminalLost_ = true;
+}
+
+bool HostEnvironment::HangupSignalIsTheTerminals() const {
+  for (const WatchedLine* line : lines_) {
+    if (line->HangupSignalDropsCarrier()) return false;
+  }
+  return true;
 }
 
 // The sysop's screen and keyboard are there when the PC runs on a terminal.
-bool HostEnvironment::LocalConsolePresent() { return terminal_ != nullptr; }
-
 void HostEnvironment::RunShell(Machine& machine) {
-  if (!terminal_) return;  // no local console to run it on
+  if (!LocalConsolePresent()) return;  // no local console to run it on
   Draw(machine);
   terminal_->Suspend();
   pid_t child = fork();

@@ -17,15 +17,17 @@ class HostEnvironment : public MachineHost {
   // is no local keyboard.
   explicit HostEnvironment(HostTerminal* terminal) : terminal_(terminal) {}
 
-  // A line whose descriptor wakes the machine while it sleeps.
-  void WatchLine(WatchedLine* line) { lines_.push_back(line); }
+  // A line whose descriptor wakes the machine while it sleeps. SIGHUP is its
+  // hang-up when there is no sysop terminal, or when the line is the controlling
+  // terminal; otherwise SIGHUP says the sysop's terminal went away.
+  void WatchLine(WatchedLine* line);
 
   void Feed(Machine& machine) override;
   void Idle(Machine& machine) override;
   void Present(Machine& machine) override;
   bool ShouldPollDevices() override;
   void RunShell(Machine& machine) override;
-  bool LocalConsolePresent() override;
+  bool LocalConsolePresent() override { return terminal_ && !terminalLost_; }
 
   // Draws the screen now if it changed.
   void Draw(Machine& machine);
@@ -35,8 +37,12 @@ class HostEnvironment : public MachineHost {
 
   int SleepTimeoutMs(Machine& machine) const;
   void Sleep(Machine& machine);
+  void PushLines();
+  void NoticeLostTerminal();
+  bool HangupSignalIsTheTerminals() const;
 
   HostTerminal* terminal_;
+  bool terminalLost_ = false;
   std::vector<WatchedLine*> lines_;
   Clock::time_point lastDevicePoll_{};
   Clock::time_point lastDraw_{};

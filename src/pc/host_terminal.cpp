@@ -43,6 +43,10 @@ class CursesTerminal : public HostTerminal {
   void DrawCell(int row, int col, Cell cell);
   void PlaceCursor();
   void RedrawAll();
+  bool TooSmall() const { return LINES < kScreenRows || COLS < kScreenCols; }
+  void Remember(const Cell (&cells)[kScreenRows][kScreenCols], int cursorRow, int cursorCol,
+                uint16_t cursorShape);
+  void ShowSizeNotice();
   short PairFor(int foreground, int background);
 
   SCREEN* screen_;
@@ -55,6 +59,7 @@ class CursesTerminal : public HostTerminal {
   uint16_t cursorShape_ = 0x0607;
   int cursorVisibility_ = -1;  // what curs_set was last given
   bool suspended_ = false;
+  int noticeRows_ = 0, noticeCols_ = 0;  // the size the notice was shown for; 0 = not shown
 };
 
 CursesTerminal::CursesTerminal(SCREEN* screen) : screen_(screen) {
@@ -88,6 +93,16 @@ CursesTerminal::~CursesTerminal() {
 void CursesTerminal::Draw(const Cell (&cells)[kScreenRows][kScreenCols], int cursorRow, int cursorCol,
                           uint16_t cursorShape) {
   if (suspended_) return;
+  if (TooSmall()) {
+    Remember(cells, cursorRow, cursorCol, cursorShape);
+    ShowSizeNotice();
+    return;
+  }
+  if (noticeRows_ != 0) {
+    noticeRows_ = noticeCols_ = 0;
+    erase();
+    drawnValid_ = false;  // the notice covered everything
+  }
   int rows = std::min(LINES, kScreenRows);
   int cols = std::min(COLS, kScreenCols);
   for (int r = 0; r < kScreenRows; ++r) {
@@ -167,14 +182,41 @@ void CursesTerminal::PlaceCursor() {
   cursorVisibility_ = visibility;
 }
 
-// After a resize: everything is drawn again from the copy of the last screen.
+// After a resize: everything is drawn again from the copy of the last screen (or
+// the notice, while the terminal is too small).
 void CursesTerminal::RedrawAll() {
   if (!drawnValid_) return;
   erase();
+  noticeRows_ = noticeCols_ = 0;  // erased: a notice still needed is shown again
   Cell cells[kScreenRows][kScreenCols];
   std::copy(&drawn_[0][0], &drawn_[0][0] + kScreenRows * kScreenCols, &cells[0][0]);
   drawnValid_ = false;
   Draw(cells, cursorRow_, cursorCol_, cursorShape_);
+}
+
+// While the terminal is too small the screen is kept, not drawn, so that it can
+// be drawn whole once the terminal is big enough again.
+void CursesTerminal::Remember(const Cell (&cells)[kScreenRows][kScreenCols], int cursorRow, int cursorCol,
+                              uint16_t cursorShape) {
+  std::copy(&cells[0][0], &cells[0][0] + kScreenRows * kScreenCols, &drawn_[0][0]);
+  drawnValid_ = true;
+  cursorRow_ = cursorRow;
+  cursorCol_ = cursorCol;
+  cursorShape_ = cursorShape;
+}
+
+// Says on the terminal why the door's screen is not there, once per size.
+void CursesTerminal::ShowSizeNotice() {
+  if (noticeRows_ == LINES && noticeCols_ == COLS) return;
+  noticeRows_ = LINES;
+  noticeCols_ = COLS;
+  char text[80];
+  std::snprintf(text, sizeof text, "ZORBELLA needs %dx%d; this terminal is %dx%d", kScreenCols, kScreenRows,
+                COLS, LINES);
+  attrset(A_NORMAL);
+  erase();
+  mvaddnstr(0, 0, text, std::max(COLS, 1));
+  refresh();
 }
 
 // Colour pairs are made as combinations are first used (pair 0 is the terminal's

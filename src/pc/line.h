@@ -20,6 +20,19 @@ class Line {
   // Pushes out bytes written so far.
   virtual void Flush() {}
 
+  // Hands on what the far side takes now, without waiting for room.
+  virtual void PushOut() {}
+
+  // Whether sent bytes are still held back (the far side took no more yet).
+  virtual bool HoldsOutput() const { return false; }
+
+  // A descriptor that becomes writable when held bytes can go on; -1 when none.
+  virtual int OutputDescriptor() const { return -1; }
+
+  // Whether the line is the controlling terminal of this process, so that the
+  // terminal's hang-up signal is this line's hang-up.
+  virtual bool IsControllingTerminal() const { return false; }
+
   // Data carrier detect: false once the far side has hung up.
   virtual bool CarrierDetect() = 0;
 

@@ -133,8 +133,8 @@ uint8_t Machine::In(uint16_t port) {
       probedMissing_[com] = true;
       return 0xFF;
     }
-    portPolls_ = true;
     uint8_t value = uarts_[com]->Read(port - kBases[com]);
+    if (uarts_[com]->HoldsSendingBack()) portPolls_ = true;
     pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
     return value;
   }

@@ -81,9 +81,15 @@ class Machine {
   void NoteActivity() {
     idlePolls_ = 0;
     portPolls_ = false;
+    hostWait_ = false;
   }
-  // True when the polls since the last activity read a UART: the program waits
-  // on the hardware (CTS, the transmitter), not on a person.
+  // The program waits for something of the host that sends no wake-up (a file
+  // lock another program holds): an idle host looks again soon.
+  void NoteHostWait() { hostWait_ = true; }
+  bool WaitingOnHost() const { return hostWait_; }
+  // True when the polls since the last activity read a UART that holds sending
+  // back (CTS low): the program waits on the hardware, not on a person. Reading
+  // the carrier while waiting for a key is not such a wait.
   bool WaitingOnPorts() const { return portPolls_; }
   // True once the program has looked for a UART on a port that has none.
   bool ProbedMissingPort(ComPort port) const { return probedMissing_[port]; }
@@ -120,6 +126,7 @@ class Machine {
   Line* lines_[kComPorts] = {};
   bool delivering_ = false;
   bool portPolls_ = false;
+  bool hostWait_ = false;
   bool probedMissing_[kComPorts] = {};
   int idlePolls_ = 0;
   int idleThreshold_ = 16;

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "pc/dosfile.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr int64_t kStuckAfter = int64_t{48} * 3600 * kMicrosPerSecond;
 constexpr int kTestIdleThreshold = 8;
+constexpr int64_t kHostWaitStepMicros = 10000;
 
 int64_t Micros(double seconds) { return static_cast<int64_t>(seconds * kMicrosPerSecond + 0.5); }
 
@@ -122,10 +125,11 @@ class ScriptHost : public MachineHost {
     while (keys.Due(elapsed) && machine.keys.HasRoom()) machine.keys.Push(keys.Take());
   }
 
-  void Idle(Machine&) override {
+  void Idle(Machine& machine) override {
     int64_t now = clock.NowMicros();
     int64_t toNextSecond = kMicrosPerSecond - ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
     int64_t step = toNextSecond;
+    if (machine.WaitingOnHost()) step = std::min(step, WaitOnHost());
     int64_t next = NextEvent();
     if (next > elapsed) step = std::min(step, next - elapsed);
     if (next < 0 && elapsed - lastScripted > kStuckAfter) Stuck();
@@ -133,7 +137,11 @@ class ScriptHost : public MachineHost {
     elapsed += step;
   }
 
-  void RunShell(Machine&) override { ++shellsRun; }
+  void RunShell(Machine&) override {
+    ++shellsRun;
+    clock.Advance(shellMicros);
+    elapsed += shellMicros;
+  }
 
   bool LocalConsolePresent() override { return localConsole.At(elapsed); }
 
@@ -146,6 +154,7 @@ class ScriptHost : public MachineHost {
   ScriptedLevel localConsole{true};
   CallerLine* line = nullptr;
   int shellsRun = 0;
+  int64_t shellMicros = 0;
 
  private:
   int64_t NextEvent() const {
@@ -161,6 +170,13 @@ class ScriptHost : public MachineHost {
       consider(line->clearToSend.NextAfter(elapsed));
     }
     return next;
+  }
+
+  // A wait for another process (a file lock) needs real time to pass too: a
+  // little of it, while the virtual clock moves on ten times as fast.
+  static int64_t WaitOnHost() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return kHostWaitStepMicros;
   }
 
   [[noreturn]] void Stuck() {
@@ -338,5 +354,9 @@ bool TestMachine::Ended() const { return impl_->ended; }
 int TestMachine::ExitStatus() const { return impl_->status; }
 
 int TestMachine::ShellsRun() const { return impl_->host.shellsRun; }
+
+void TestMachine::SetShellSeconds(double seconds) {
+  impl_->host.shellMicros = static_cast<int64_t>(seconds * kMicrosPerSecond);
+}
 
 }  // namespace pc

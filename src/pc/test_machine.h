@@ -77,6 +77,8 @@ class TestMachine {
   // How often the program started the command interpreter (which the test
   // machine does not run).
   int ShellsRun() const;
+  // How long the sysop stays in each shell, in seconds of virtual time (0 unless set).
+  void SetShellSeconds(double seconds);
 
   // The status a run ends with when the program waits for something that never
   // comes: 48 hours of virtual time with nothing scripted (the test fails).

@@ -133,6 +133,8 @@ bool Uart::InterruptRequest() const {
   return (mcr_ & kMcrOut2) && HighestSource() != Source::kNone;
 }
 
+bool Uart::HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kMsrCts); }
+
 int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; }
 
 uint8_t Uart::ReadReceiver() {
@@ -168,8 +170,9 @@ uint8_t Uart::ReadLineStatus() {
   return value;
 }
 
+// The lines as the last poll of the line found them: a program that reads MSR in
+// a loop costs the host nothing, and the pump polls the line often enough.
 uint8_t Uart::ReadModemStatus() {
-  RefreshModemStatus();
   uint8_t value = modemStatus_;
   modemStatus_ &= ~kMsrDeltas;
   return value;

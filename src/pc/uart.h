@@ -26,6 +26,10 @@ class Uart {
   // line status, transmitter empty, modem status).
   bool InterruptRequest() const;
 
+  // True while the last poll found the line not clear to send, so that a program
+  // with something to send must wait for it.
+  bool HoldsSendingBack() const;
+
   // A descriptor to wait on for this UART's line (-1 when none).
   int WaitDescriptor() const;
 

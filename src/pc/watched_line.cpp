@@ -11,25 +11,26 @@ int WatchedLine::ReadAvailable(uint8_t* buffer, int max) {
 }
 
 void WatchedLine::Write(uint8_t byte) {
-  if (HangupReceived()) return;
+  if (HungUpBySignal()) return;
   line_.Write(byte);
-  lastSent_ = std::chrono::steady_clock::now();
 }
 
 void WatchedLine::Flush() {
-  if (!HangupReceived()) line_.Flush();
+  if (!HungUpBySignal()) line_.Flush();
 }
 
-bool WatchedLine::CarrierDetect() { return !HangupReceived() && line_.CarrierDetect(); }
+void WatchedLine::PushOut() {
+  if (!HungUpBySignal()) line_.PushOut();
+}
+
+bool WatchedLine::CarrierDetect() { return !HungUpBySignal() && line_.CarrierDetect(); }
+
+bool WatchedLine::HungUpBySignal() const { return hangupDropsCarrier_ && HangupReceived(); }
 
 bool WatchedLine::TakeAskedForBytes() {
   bool asked = asked_;
   asked_ = false;
   return asked;
-}
-
-bool WatchedLine::SentWithin(std::chrono::milliseconds span) const {
-  return std::chrono::steady_clock::now() - lastSent_ < span;
 }
 
 }  // namespace pc

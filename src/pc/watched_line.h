@@ -1,12 +1,9 @@
 // A host line as the host environment watches it: its carrier reads as lost
-// once the process has had SIGHUP, and it remembers whether the UART asked it
-// for bytes. A UART whose FIFO is full asks for none; the line's descriptor then
-// stays readable without anyone reading it, and must not wake a sleeping machine.
-// It also remembers when bytes were last sent, so that a sleeping machine wakes
-// soon enough for the line to push out what it still holds.
+// once the process has had SIGHUP, when that signal means this line hung up, and
+// it remembers whether the UART asked it for bytes. A UART whose FIFO is full
+// asks for none; the line's descriptor then stays readable without anyone
+// reading it, and must not wake a sleeping machine.
 #pragma once
-
-#include <chrono>
 
 #include "pc/line.h"
 
@@ -19,6 +16,10 @@ class WatchedLine : public Line {
   int ReadAvailable(uint8_t* buffer, int max) override;
   void Write(uint8_t byte) override;
   void Flush() override;
+  void PushOut() override;
+  bool HoldsOutput() const override { return line_.HoldsOutput(); }
+  int OutputDescriptor() const override { return line_.OutputDescriptor(); }
+  bool IsControllingTerminal() const override { return line_.IsControllingTerminal(); }
   bool CarrierDetect() override;
   bool ClearToSend() override { return line_.ClearToSend(); }
   void SetSpeed(int baud) override { line_.SetSpeed(baud); }
@@ -29,13 +30,17 @@ class WatchedLine : public Line {
   // Whether bytes were asked for since the last call.
   bool TakeAskedForBytes();
 
-  // Whether a byte was sent within the given time.
-  bool SentWithin(std::chrono::milliseconds span) const;
+  // Whether SIGHUP is this line's hang-up (the default) or someone else's (the
+  // sysop's terminal).
+  void SetHangupSignalDropsCarrier(bool drops) { hangupDropsCarrier_ = drops; }
+  bool HangupSignalDropsCarrier() const { return hangupDropsCarrier_; }
 
  private:
+  bool HungUpBySignal() const;
+
   Line& line_;
   bool asked_ = false;
-  std::chrono::steady_clock::time_point lastSent_{};
+  bool hangupDropsCarrier_ = true;
 };
 
 }  // namespace pc

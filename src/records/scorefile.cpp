@@ -6,6 +6,8 @@
 // next one happen as one step and no node reads a record another is writing.
 #include "records/scorefile.h"
 
+#include "door/carrier.h"
+#include "door/gettime.h"
 #include "door/session.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr char kScoreFileName[] = "ZORSCORE.DAT";
 constexpr int16_t kMostRecords = INT16_MAX;
+constexpr int32_t kLockWaitSeconds = 10;  // how long another program may hold the lock
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -47,12 +50,23 @@ void CloseAfterError(int handle) {
   }
 }
 
+// Waits until this node holds the file's lock, watching the carrier meanwhile.
+// A lock that another program holds longer than kLockWaitSeconds is an error,
+// as DOS reports a locked region: permission denied.
+void LockScoreFile(int handle) {
+  int32_t start = GetTime();
+  while (!pc::DosTryLockFile(handle)) {
+    WatchCarrier();
+    if (SecondsSince(start) > kLockWaitSeconds) pc::RaiseError(pc::kErrPermissionDenied);
+  }
+}
+
 // Opens ZORSCORE.DAT for reading and writing (created empty when missing) and
 // waits until this node holds the file's lock.
 int OpenScoreFile() {
   int handle = pc::DosOpen(kScoreFileName, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   try {
-    pc::DosLockFile(handle);
+    LockScoreFile(handle);
   } catch (...) {
     CloseAfterError(handle);
     throw;

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <functional>
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +231,29 @@ class RunningDoor {
   }
 
   void Signal(int number) { kill(child_, number); }
+  pid_t Pid() const { return child_; }
+  // The sysop resizes the window (the door gets SIGWINCH).
+  void ResizeConsole(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(console_, TIOCSWINSZ, &size);
+  }
+  void WriteConsole(const std::string& bytes) { (void)!write(console_, bytes.data(), bytes.size()); }
+
+  // The sysop's window closes: the console pty's master goes away.
+  void CloseConsole() {
+    close(console_);
+    console_ = -1;
+  }
+
+  // Waits for the end as End does; seconds receives how long that took.
+  int EndTimed(double& seconds) {
+    auto start = std::chrono::steady_clock::now();
+    int status = End();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status;
+  }
 
   CallerScreen console;
   CallerScreen caller;
@@ -265,10 +292,15 @@ struct CallerPty {
     path = ttyname(slave);
   }
   ~CallerPty() {
-    close(master);
+    HangUp();
     close(slave);
   }
   void Type(const std::string& bytes) { (void)!write(master, bytes.data(), bytes.size()); }
+  // The caller's terminal goes away, as a modem's hang-up does.
+  void HangUp() {
+    if (master >= 0) close(master);
+    master = -1;
+  }
 
   int master = -1;
   int slave = -1;
@@ -309,26 +341,304 @@ TEST(Process, ACallerOnCom1PlaysThroughThePtyAndSigtermEndsTheDoor) {
   EXPECT_EQ(zorbella.End(), 143);
 }
 
-TEST(Process, AfterSighupTheNextByteFindsTheCarrierLost) {
-  DoorDirectory door;
-  PrepareRemoteCall(door.Path());
-  CallerPty line;
-  RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
-
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
-  zorbella.Signal(SIGHUP);
-  line.Type("x");
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Lost Carrier!"); }));
-  zorbella.End();
-  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
-}
-
 TEST(Process, WithTheCallerOnStdioAStartUpFailureIsReportedOnStandardError) {
   DoorDirectory door;
   WriteText(door.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
   Outcome run = RunWithPipes({"--com1", "stdio"}, door.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Could Not Read DOOR.SYS"), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A generous bound for "within a second", so that a busy machine never fails it.
+constexpr double kHangUpBoundSeconds = 3.0;
+
+// Another process's fcntl lock on a whole file, held until the object goes.
+class FileLockedElsewhere {
+ public:
+  explicit FileLockedElsewhere(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(1);
+      (void)!write(ready[1], "x", 1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char byte;
+    locked_ = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~FileLockedElsewhere() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool Locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+// The door with its caller on standard input and output over two pipes and no
+// terminal at all, as a BBS that pipes a door's I/O runs it.
+class PipedDoor {
+ public:
+  PipedDoor(const std::string& dir, const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();  // no controlling terminal
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      Exec(args);
+    }
+    close(in[0]);
+    close(out[1]);
+    toDoor_ = in[1];
+    fromDoor_ = out[0];
+  }
+  ~PipedDoor() {
+    if (child_ > 0 && !ended_) {
+      kill(child_, SIGKILL);
+      WaitForExit(child_);
+    }
+    CloseInput();
+    if (fromDoor_ >= 0) close(fromDoor_);
+  }
+
+  bool WaitForText(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (received_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (!ReadSome(fromDoor_, received_, 100)) return false;
+    }
+    return true;
+  }
+  void CloseInput() {
+    if (toDoor_ >= 0) close(toDoor_);
+    toDoor_ = -1;
+  }
+  void Signal(int number) { kill(child_, number); }
+  int EndTimed(double& seconds) {
+    auto start = std::chrono::steady_clock::now();
+    int status = -1;
+    for (;;) {
+      int raw = 0;
+      if (waitpid(child_, &raw, WNOHANG) == child_) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        break;
+      }
+      if (std::chrono::steady_clock::now() - start > kGiveUpAfter) break;
+      ReadSome(fromDoor_, received_, 20);
+    }
+    ended_ = status >= 0;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int toDoor_ = -1;
+  int fromDoor_ = -1;
+  bool ended_ = false;
+  std::string received_;
+};
+
+// CPU time (user + system) a process has used, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  long ticks = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n)
+    if (n >= 14) ticks += std::stol(field);
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string ScoreFileBytes(const std::string& dir) {
+  std::ifstream in(dir + "/ZORSCORE.DAT", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const std::string kOneRecord = "JOHN Q PUBLIC" + std::string(12, ' ') + std::string("\x03\0\x02\0\x01\0\x78\0", 8);
+
+void PrepareRemoteCallWithRecord(const std::string& dir) {
+  PrepareRemoteCall(dir);
+  WriteText(dir + "/ZORSCORE.DAT", kOneRecord);
+}
+
+TEST(ProcessHangup, ClosingTheCallersPtyAtAPromptEndsTheDoorWithinASecond) {
+  DoorDirectory door;
+  PrepareRemoteCallWithRecord(door.Path());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+
+  line.HangUp();
+  double took = 0;
+  EXPECT_EQ(zorbella.EndTimed(took), 0);
+  EXPECT_LT(took, kHangUpBoundSeconds);
+  EXPECT_TRUE(ScreenShows(zorbella.console, "Lost Carrier!"));
+  EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
+}
+
+TEST(ProcessHangup, ClosingTheSocketPeerOfAnFdLineEndsTheDoorWithinASecond) {
+  DoorDirectory door;
+  PrepareRemoteCallWithRecord(door.Path());
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  fcntl(pair[0], F_SETFD, FD_CLOEXEC);  // the caller's end stays with the test
+  RunningDoor zorbella(door.Path(), {"--com1", "fd:" + std::to_string(pair[1])}, pair[0]);
+  close(pair[1]);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+
+  close(pair[0]);
+  double took = 0;
+  EXPECT_EQ(zorbella.EndTimed(took), 0);
+  EXPECT_LT(took, kHangUpBoundSeconds);
+  EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
+}
+
+TEST(ProcessHangup, EndOfFileOnStdioAndSighupWithoutATerminalAreTheCallersHangUp) {
+  for (bool bySignal : {false, true}) {
+    DoorDirectory door;
+    PrepareRemoteCallWithRecord(door.Path());
+    PipedDoor zorbella(door.Path(), {"--com1", "stdio"});
+    ASSERT_TRUE(zorbella.WaitForText(" to continue"));
+
+    if (bySignal)
+      zorbella.Signal(SIGHUP);
+    else
+      zorbella.CloseInput();
+    double took = 0;
+    EXPECT_EQ(zorbella.EndTimed(took), 0) << (bySignal ? "SIGHUP" : "end of file");
+    EXPECT_LT(took, kHangUpBoundSeconds);
+    EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
+  }
+}
+
+TEST(ProcessHangup, AHangUpOrSigtermWhileTheScoreFileIsLockedElsewhereEndsTheDoorWithinASecond) {
+  for (bool byTerm : {false, true}) {
+    DoorDirectory door;
+    PrepareRemoteCallWithRecord(door.Path());
+    FileLockedElsewhere other(door.Path() + "/ZORSCORE.DAT");
+    ASSERT_TRUE(other.Locked());
+    CallerPty line;
+    RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+    ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+    line.Type("x");  // on to the score file, whose lock the other program holds
+    zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
+
+    if (byTerm)
+      zorbella.Signal(SIGTERM);
+    else
+      line.HangUp();
+    double took = 0;
+    EXPECT_EQ(zorbella.EndTimed(took), byTerm ? 143 : 0);
+    EXPECT_LT(took, kHangUpBoundSeconds);
+    EXPECT_FALSE(ScreenShows(zorbella.caller, "first visit"));
+    EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
+  }
+}
+
+TEST(ProcessHangup, AScoreFileLockedElsewhereForOverTenSecondsIsARunTimeError) {
+  DoorDirectory door;
+  PrepareRemoteCallWithRecord(door.Path());
+  FileLockedElsewhere other(door.Path() + "/ZORSCORE.DAT");
+  ASSERT_TRUE(other.Locked());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  line.Type("x");
+
+  double took = 0;
+  EXPECT_EQ(zorbella.EndTimed(took), 1);
+  EXPECT_GT(took, 10.0);
+  EXPECT_TRUE(ScreenShows(zorbella.caller, "Error # =  70"));
+  EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
+}
+
+// The sysop's window closes in the middle of a chat: the chat ends, the door does
+// not spin on the dead terminal, and the caller plays on.
+TEST(ProcessHangup, TheSysopTerminalClosedMidChatNeitherSpinsNorDropsTheCaller) {
+  DoorDirectory door;
+  PrepareRemoteCallWithRecord(door.Path());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  zorbella.WriteConsole("\x1b[21~");  // F10: chat
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Hi, This is FRED SMITH"); }));
+
+  zorbella.CloseConsole();
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "View the rules?"); }));
+  double before = CpuSeconds(zorbella.Pid());
+  zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
+  double used = CpuSeconds(zorbella.Pid()) - before;
+  EXPECT_LT(used, 0.2) << "CPU seconds in 2 s without the terminal";
+
+  line.Type("y");
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "]: Y"); }));
+  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+  zorbella.Signal(SIGTERM);
+  EXPECT_EQ(zorbella.End(), 143);
+}
+
+TEST(ProcessHangup, SighupWithASysopTerminalIsTheTerminalsNotTheCallers) {
+  DoorDirectory door;
+  PrepareRemoteCallWithRecord(door.Path());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+
+  zorbella.Signal(SIGHUP);
+  zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
+  line.Type("x");
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "View the rules?"); }));
+  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+  zorbella.Signal(SIGTERM);
+  EXPECT_EQ(zorbella.End(), 143);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessTerminal, ASysopTerminalBelow80x25IsToldSoAndTheScreenComesBackWhenItGrows) {
+  DoorDirectory door;
+  PrepareRemoteCall(door.Path());
+  CallerPty line;
+  RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+
+  zorbella.ResizeConsole(24, 70);
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "ZORBELLA needs 80x25; this terminal is 70x24"); }));
+  EXPECT_FALSE(ScreenShows(zorbella.console, "Press any key to continue"));
+
+  zorbella.ResizeConsole(25, 80);
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "JOHN Q PUBLIC"); })) << "the status line is back";
+  EXPECT_FALSE(ScreenShows(zorbella.console, "ZORBELLA needs"));
+  zorbella.Signal(SIGTERM);
+  EXPECT_EQ(zorbella.End(), 143);
 }
 
 }  // namespace

@@ -184,11 +184,14 @@ TEST_F(UartTest, ModemStatusFollowsCarrierAndClearToSend) {
   uart.Poll();
   EXPECT_EQ(uart.Read(MSR) & 0xB0, 0xB0);
   line.carrier = false;
+  EXPECT_EQ(uart.Read(MSR) & 0x80, 0x80) << "MSR shows the lines as the last poll found them";
+  uart.Poll();
   uint8_t msr = uart.Read(MSR);
   EXPECT_EQ(msr & 0x80, 0);
   EXPECT_EQ(msr & 0x08, 0x08) << "carrier change is flagged";
   EXPECT_EQ(uart.Read(MSR) & 0x08, 0) << "and the flag clears on read";
   line.clearToSend = false;
+  uart.Poll();
   msr = uart.Read(MSR);
   EXPECT_EQ(msr & 0x10, 0);
   EXPECT_EQ(msr & 0x01, 0x01);

@@ -2,6 +2,7 @@
 // editor, the page check and the watches that run while the door waits.
 #include "door/console/input.h"
 
+#include "door/carrier.h"
 #include "door/console/local.h"
 #include "door/console/output.h"
 #include "door/dochat.h"
@@ -125,6 +126,7 @@ void ResetInputState() {
 }
 
 int16_t DoorInkey() {
+  WatchCarrier();
   UpdateStatusClock();
   CheckTimeLeft();
   if (DoorSession.LocalMode == 0 && ComRxEmpty() == 0) {

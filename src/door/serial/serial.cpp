@@ -222,6 +222,10 @@ void ComCheckCarrier() {
   CarrierLost();
 }
 
+void ComWatchCarrier() {
+  if (port.openCount != 0) ComCheckCarrier();
+}
+
 // Empties the UART on each interrupt; when the ring is full the oldest byte goes.
 void ComReceiveIsr() {
   pc::CpuDisableInterrupts();

@@ -14,6 +14,8 @@ int16_t ComGetChar();
 int16_t ComRxEmpty();
 void ComFlush();
 void ComCheckCarrier();
+// ComCheckCarrier while the port is open; nothing once it is closed.
+void ComWatchCarrier();
 void ComReceiveIsr();
 
 // The oldest byte waiting in the receive buffer without taking it; -1 when empty.
