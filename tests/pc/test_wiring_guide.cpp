@@ -205,7 +205,7 @@ TEST(WiringGuide, APtyNodeWithDoor32SysPlaysAWholeGame) {
 
 // Waits until text has arrived after from; false when the line ends or time is up.
 bool WaitForText(int fd, std::string& seen, const std::string& text, size_t from = 0) {
-  auto deadline = Clock::now() + std::chrono::seconds(30);
+  auto deadline = Clock::now() + kProcessGiveUpAfter;
   while (seen.find(text, from) == std::string::npos) {
     if (Clock::now() > deadline || !ReadSome(fd, seen, 50)) return false;
   }
@@ -293,8 +293,8 @@ TEST(WiringGuide, ADoorSysAt57600Plays) {
 
 // A telnet client on a socket: it keeps the door's bytes apart from its telnet
 // commands (IAC IAC is a 0xFF of the door's), and surrounds every answer with what
-// clients send unasked: a window-size report whose bytes include "C", a NOP, and
-// Enter as CR NUL or CR LF by turns.
+// clients send unasked: a window-size report whose bytes include "C" before it, a
+// NOP before it and another before its Enter, which is CR NUL or CR LF by turns.
 class TelnetCaller : public CallerSide {
  public:
   explicit TelnetCaller(int fd) : fd_(fd) {}
@@ -310,11 +310,13 @@ class TelnetCaller : public CallerSide {
   void Answer(const std::string& answer) override {
     Send(fd_, std::string("\xff\xfa\x1f\x00\x43\x00\x43\xff\xf0", 9));  // NAWS 67 x 67
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    std::string line = "\xff\xf1";  // NOP
-    for (char ch : answer) line += ch == '\r' ? (crNul_ ? std::string("\r\0", 2) : std::string("\r\n")) : std::string(1, ch);
+    std::string line = kNop;
+    for (char ch : answer) line += ch == '\r' ? kNop + (crNul_ ? std::string("\r\0", 2) : "\r\n") : std::string(1, ch);
     crNul_ = !crNul_;
     Send(fd_, line);
   }
+
+  static inline const std::string kNop = "\xff\xf1";
 
   std::string raw;       // everything the door sent
   std::string commands;  // its telnet commands, each as IAC, verb and option
