@@ -1,0 +1,190 @@
+#include "support/door_process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+
+TempDirectory::TempDirectory() {
+  char name[] = "/tmp/zorbella-door-XXXXXX";
+  path_ = mkdtemp(name);
+}
+
+TempDirectory::~TempDirectory() { std::filesystem::remove_all(path_); }
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool ReadSome(int fd, std::string& into, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return true;
+  char buffer[4096];
+  ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+void Drain(int fd, std::string& into) {
+  for (;;) {
+    size_t before = into.size();
+    if (!ReadSome(fd, into, 50) || into.size() == before) return;
+  }
+}
+
+void Send(int fd, const std::string& bytes) { (void)!write(fd, bytes.data(), bytes.size()); }
+
+DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::function<void()>& setUp) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  setUp();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+DoorProcess::~DoorProcess() {
+  if (pid_ <= 0 || ended_) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool DoorProcess::Ended() {
+  if (ended_) return true;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  ended_ = true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+int DoorProcess::End(int fd, std::string* output) {
+  std::string ignored;
+  std::string& into = output ? *output : ignored;
+  auto deadline = Clock::now() + kProcessGiveUpAfter;
+  while (!Ended()) {
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "the program did not end";
+      return -1;
+    }
+    if (fd >= 0) {
+      ReadSome(fd, into, 20);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (fd >= 0) Drain(fd, into);
+  return status_;
+}
+
+void DoorProcess::Signal(int number) { kill(pid_, number); }
+
+std::string DoorSysText(const std::string& port, const std::string& speed, const std::string& name,
+                        const std::string& mainDir) {
+  std::vector<std::string> lines = {port, speed, "8", "1", "N", "Y", "Y", "Y", "Y", name, "SPRINGFIELD",
+                                    "555-1234", "555-9876", "SECRET", "20", "42", "12/01/26", "3600", "60",
+                                    "GR", "23", "N", "1,2,3", "1", "12/31/99", "1", "Y", "5", "7", "0", "0",
+                                    "0", mainDir, "", "FRED SMITH"};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Door32SysText(int commType, int handle, const std::string& speed, const std::string& name,
+                          int node) {
+  std::vector<std::string> lines = {std::to_string(commType), std::to_string(handle), speed, "Test BBS 1.0",
+                                    "7", name, "JQP", "20", "60", "1", std::to_string(node)};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void CopyScreens(const std::string& dir) {
+  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"})
+    std::filesystem::copy_file(std::string(ZORBELLA_SCREENS) + "/" + screen, dir + "/" + screen);
+}
+
+namespace {
+
+struct Prompt {
+  const char* marker;
+  const char* answer;
+};
+constexpr Prompt kPrompts[] = {
+    {"to continue", " "},          {"View the rules? [", "N\r"}, {"Change or Play it? ", "P\r"},
+    {"Y/N/D/C/R/Q", "N\r"},        {"Y/N/C/R/Q", "N\r"},         {" again? [", "N\r"},
+    {"View Player Data? [", "N\r"},
+};
+constexpr int kLastPrompt = static_cast<int>(std::size(kPrompts)) - 1;
+
+// The earliest prompt after from whose question is complete ("]: " or the end
+// of "Press any key"); -1 when none is.
+int NextPrompt(const std::string& seen, size_t from, size_t& end) {
+  int found = -1;
+  size_t at = 0;
+  for (int i = 0; i <= kLastPrompt; ++i) {
+    size_t pos = seen.find(kPrompts[i].marker, from);
+    if (pos == std::string::npos || (found >= 0 && pos >= at)) continue;
+    found = i;
+    at = pos;
+  }
+  if (found < 0) return -1;
+  size_t complete = seen.find(found == 0 ? " " : "]: ", at + std::strlen(kPrompts[found].marker) - 1);
+  if (complete == std::string::npos) return -1;
+  end = complete;
+  return found;
+}
+
+}  // namespace
+
+bool PlayOneGame(CallerSide& caller, std::string& seen, int answers) {
+  size_t from = 0;
+  auto deadline = Clock::now() + kProcessGiveUpAfter;
+  auto lastAnswer = Clock::now();
+  const char* answer = nullptr;
+  while (Clock::now() < deadline) {
+    if (!caller.Read(seen, 20)) return false;
+    size_t end = 0;
+    int prompt = NextPrompt(seen, from, end);
+    if (prompt < 0) {
+      // A reply taken before the door had emptied its buffer: say it again.
+      if (answer && Clock::now() - lastAnswer > std::chrono::seconds(3)) {
+        caller.Answer(answer);
+        lastAnswer = Clock::now();
+      }
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    answer = kPrompts[prompt].answer;
+    caller.Answer(answer);
+    lastAnswer = Clock::now();
+    from = end;
+    if (prompt == kLastPrompt || --answers == 0) return true;
+  }
+  return false;
+}
