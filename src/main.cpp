@@ -52,7 +52,7 @@ int RunDoor(const pc::MachineOptions& options) {
   pc::InstallSignalHandlers();
   pc::HostClock clock;
   std::unique_ptr<pc::HostTerminal> terminal;
-  if (!options.UsesStdio()) terminal = pc::HostTerminal::Open();
+  if (!options.UsesStdio() && !pc::LineIsStandardTerminal(options)) terminal = pc::HostTerminal::Open();
   pc::HostEnvironment host(terminal.get());
   pc::Machine machine(clock, host);
   MapDrives(machine, options);

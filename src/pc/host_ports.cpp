@@ -1,6 +1,9 @@
 // Opening, wrapping and releasing the ports' host lines.
 #include "pc/host_ports.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pc {
 namespace {
 
@@ -15,7 +18,29 @@ std::vector<std::string> UnwiredNote(int port) {
           "for a socket handle, or " + option + " /dev/ttyS0 for a modem."};
 }
 
+// True when the device at path is the terminal open on fd.
+bool SameTerminalDevice(const std::string& path, int fd) {
+  if (!isatty(fd)) return false;
+  struct stat device, standard;
+  if (stat(path.c_str(), &device) != 0 || fstat(fd, &standard) != 0) return false;
+  return S_ISCHR(device.st_mode) && device.st_rdev == standard.st_rdev;
+}
+
+// /dev/tty names the controlling terminal, whatever its own name.
+bool IsStandardTerminal(const PortWiring& wiring) {
+  if (!wiring.wired || wiring.endpoint.find('/') == std::string::npos) return false;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (wiring.endpoint == "/dev/tty" && isatty(fd)) return true;
+    if (SameTerminalDevice(wiring.endpoint, fd)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool LineIsStandardTerminal(const MachineOptions& options) {
+  return IsStandardTerminal(options.com1) || IsStandardTerminal(options.com2);
+}
 
 void HostPorts::Open(const MachineOptions& options, Machine& machine, HostEnvironment& host) {
   ports_[kCom1].wiring = options.com1;

@@ -16,6 +16,11 @@
 
 namespace pc {
 
+// True when a wired line is the terminal on standard input or output (a modem
+// line under a getty, started with that same device as COM1): that terminal then
+// carries the caller and must never become the sysop's console.
+bool LineIsStandardTerminal(const MachineOptions& options);
+
 class HostPorts {
  public:
   // Opens the line of every wired port and attaches it to the machine. A line
