@@ -1,0 +1,41 @@
+#include "support/scripts.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+void PlayCallerScript(pc::TestMachine& machine, std::string_view script) {
+  double at = 0;
+  for (size_t i = 0; i < script.size(); ++i) {
+    auto byte = static_cast<unsigned char>(script[i]);
+    if (byte != kScriptCommand || i + 1 == script.size()) {
+      machine.CallerTypes(std::string(1, script[i]), at);
+      continue;
+    }
+    auto command = static_cast<unsigned char>(script[++i]);
+    if (command == kScriptCommand)
+      machine.CallerTypes(std::string(1, script[i]), at);
+    else if (command <= 1)
+      machine.SetCarrier(command == 1, at);
+    else
+      at += command;
+  }
+}
+
+void PlaySysopScript(pc::TestMachine& machine, std::string_view script) {
+  double at = 0;
+  for (size_t i = 0; i < script.size(); ++i) {
+    auto byte = static_cast<unsigned char>(script[i]);
+    bool hasArgument = i + 1 < script.size();
+    if (byte == kScriptCommand && hasArgument) {
+      at += static_cast<unsigned char>(script[++i]);
+    } else if (byte == kScriptExtendedKey && hasArgument) {
+      machine.PressKey(static_cast<uint16_t>(static_cast<unsigned char>(script[++i]) << 8), at);
+    } else {
+      machine.TypeKeys(std::string(1, script[i]), at);
+    }
+  }
+}
+
+}  // namespace fuzz

@@ -1,0 +1,25 @@
+// Fuzzed bytes as a script of what the caller and the sysop do on the test
+// machine. Both scripts start at virtual time 0 and run side by side.
+//
+// Caller script: each byte is sent by the caller, except 0xFF, which takes the
+// next byte b as a command: b = 0xFF sends 0xFF itself, b = 0 drops the carrier,
+// b = 1 raises it again, any other b waits b seconds before the next byte.
+//
+// Sysop script: each byte is typed as a plain key (Enter as '\r'), except 0xFE,
+// which presses the extended key whose scan code is the next byte (0x42 = F8,
+// 0x44 = F10, 0x48 = Up ...), and 0xFF, which waits the next byte's seconds.
+#pragma once
+
+#include <string_view>
+
+#include "pc/test_machine.h"
+
+namespace fuzz {
+
+inline constexpr unsigned char kScriptCommand = 0xFF;
+inline constexpr unsigned char kScriptExtendedKey = 0xFE;
+
+void PlayCallerScript(pc::TestMachine& machine, std::string_view script);
+void PlaySysopScript(pc::TestMachine& machine, std::string_view script);
+
+}  // namespace fuzz
