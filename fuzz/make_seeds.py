@@ -112,10 +112,15 @@ def startup_seeds():
     }
 
 
-# A caller who reads the welcome screen, views the rules, and plays a game to the
-# end, answering every prompt: roll again until the game is over, then leaves.
-GAME = b"\r" + wait(2) + b"Y\r" + (b" " * 4 + b"\r") + wait(2) + b"N\r" + \
-       (b"P\r" + b"Y\r" * 3 + b"N\r") * 12 + b"N\r" * 4
+# A caller who reads the welcome screen, views the rules, and plays games to the
+# end: each answer a few seconds after the last, so that every prompt finds its
+# own; answers a prompt does not take are asked again.
+def answers(*keys):
+    return b"".join(wait(3) + k for k in keys)
+
+
+GAME = answers(b" ", b" ", b"Y\r", b" ", b" ", b" ", b"N\r") + \
+    answers(*([b"P\r", b"Y\r", b"N\r"] * 45)) + answers(b"N\r", b" ", b"N\r", b" ", b"N\r")
 
 
 def session_seeds():
@@ -137,7 +142,7 @@ def session_seeds():
         "page-negative-idle": parts(door_sys(page=b"-1", minutes=b"32000"), b""),
         "page0-game": parts(door_sys(page=b"0"), GAME),
         "time-runs-out": parts(door_sys(minutes=b"6"), GAME, bytes([0xFE, 0x50]) * 2),
-        "local-login": parts(door_sys(port=b"COM0:"), b"", b"\rN\r" + (b"P\rN\r") * 12 + b"N\rN\r"),
+        "local-login": parts(door_sys(port=b"COM0:"), b"", b"\rN\r" + (b"P\rN\r") * 40 + b"N\rN\r"),
     }
 
 
