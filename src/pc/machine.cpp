@@ -56,15 +56,16 @@ Machine* Machine::Installed() { return installed; }
 
 void Machine::AttachLine(ComPort port, Line* line) {
   lines_[port] = line;
-  uarts_[port] = line ? std::make_unique<Uart>(line) : nullptr;
+  uarts_[port] = line ? std::make_unique<Uart>(line, &clock) : nullptr;
   if (!line) pic_.SetRequest(kIrqs[port], false);
 }
 
 void Machine::Enter(bool poll) {
   CheckTermination();
   if (delivering_) {
-    // Inside an interrupt handler only the devices move; nothing else runs.
-    PollDevices();
+    // Inside an interrupt handler only the modem lines move: the handler empties
+    // the FIFO it was called for, and it ends however fast the host line fills.
+    PollModemLines();
     return;
   }
   if (host.ShouldPollDevices()) {
@@ -98,6 +99,14 @@ void Machine::PollDevices() {
   }
 }
 
+void Machine::PollModemLines() {
+  for (int port = 0; port < kComPorts; ++port) {
+    if (!uarts_[port]) continue;
+    uarts_[port]->PollModemStatus();
+    pic_.SetRequest(kIrqs[port], uarts_[port]->InterruptRequest());
+  }
+}
+
 // One interrupt at a time, as the CPU takes them: the handler runs with the
 // interrupt flag off until it turns it on again, and the machine does not start
 // another delivery until it has returned.
@@ -121,7 +130,7 @@ void Machine::DeliverInterrupts() {
     delivering_ = false;
     interruptsEnabled = true;  // IRET restores the flag the interrupt found
     NoteActivity();
-    PollDevices();
+    PollModemLines();  // new bytes wait for the next pump point
   }
 }
 

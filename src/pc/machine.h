@@ -111,6 +111,7 @@ class Machine {
  private:
   void DeliverInterrupts();
   void PollDevices();
+  void PollModemLines();
   void CheckTermination();
 
   Pic pic_;
