@@ -2,7 +2,7 @@
 // LoadAllPlayers, both sorts, the Top 5 and all-players screens and both
 // bulletins, for a local caller whose name is the second part. The sysop answers
 // the screens' prompts from the third part (a sysop script), then with "N" and
-// blanks every few seconds.
+// blanks once a second.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ constexpr int kAnswers = 40;
 
 void ScriptAnswers(pc::TestMachine& machine, std::string_view script) {
   fuzz::PlaySysopScript(machine, script);
-  for (int i = 0; i < kAnswers; ++i) machine.TypeKeys(i % 2 ? "N" : " ", 10.0 + 5.0 * i);
+  for (int i = 0; i < kAnswers; ++i) machine.TypeKeys(i % 2 ? "N" : " ", 1.0 + i);
 }
 
 // Runs each step under the PC until one ends the program.
