@@ -5,7 +5,7 @@
 
 namespace fuzz {
 
-void PlayCallerScript(pc::TestMachine& machine, std::string_view script) {
+double PlayCallerScript(pc::TestMachine& machine, std::string_view script) {
   double at = 0;
   for (size_t i = 0; i < script.size(); ++i) {
     auto byte = static_cast<unsigned char>(script[i]);
@@ -21,9 +21,10 @@ void PlayCallerScript(pc::TestMachine& machine, std::string_view script) {
     else
       at += command;
   }
+  return at;
 }
 
-void PlaySysopScript(pc::TestMachine& machine, std::string_view script) {
+double PlaySysopScript(pc::TestMachine& machine, std::string_view script) {
   double at = 0;
   for (size_t i = 0; i < script.size(); ++i) {
     auto byte = static_cast<unsigned char>(script[i]);
@@ -36,6 +37,12 @@ void PlaySysopScript(pc::TestMachine& machine, std::string_view script) {
       machine.TypeKeys(std::string(1, script[i]), at);
     }
   }
+  return at;
+}
+
+void SysopEndsAnyChat(pc::TestMachine& machine, double scriptsEndAt) {
+  constexpr double kSysopEndsChatAfter = 600;
+  machine.TypeKeys("\x1b", scriptsEndAt + kSysopEndsChatAfter);
 }
 
 }  // namespace fuzz

@@ -19,7 +19,14 @@ namespace fuzz {
 inline constexpr unsigned char kScriptCommand = 0xFF;
 inline constexpr unsigned char kScriptExtendedKey = 0xFE;
 
-void PlayCallerScript(pc::TestMachine& machine, std::string_view script);
-void PlaySysopScript(pc::TestMachine& machine, std::string_view script);
+// Both return the virtual time (seconds from now) their last event is due.
+double PlayCallerScript(pc::TestMachine& machine, std::string_view script);
+double PlaySysopScript(pc::TestMachine& machine, std::string_view script);
+
+// The sysop sits at the keyboard: a chat lasts until the sysop ends it, and the
+// door watches no inactivity there. Once both scripts have run out, the sysop
+// ends any chat still open with Esc, ten minutes on (Esc means nothing at the
+// door's other prompts, and an idle caller has long been sent back by then).
+void SysopEndsAnyChat(pc::TestMachine& machine, double scriptsEndAt);
 
 }  // namespace fuzz

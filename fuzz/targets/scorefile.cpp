@@ -3,6 +3,7 @@
 // bulletins, for a local caller whose name is the second part. The sysop answers
 // the screens' prompts from the third part (a sysop script), then with "N" and
 // blanks once a second.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,9 @@ constexpr size_t kLongestName = 40;
 constexpr int kAnswers = 40;
 
 void ScriptAnswers(pc::TestMachine& machine, std::string_view script) {
-  fuzz::PlaySysopScript(machine, script);
+  double end = fuzz::PlaySysopScript(machine, script);
   for (int i = 0; i < kAnswers; ++i) machine.TypeKeys(i % 2 ? "N" : " ", 1.0 + i);
+  fuzz::SysopEndsAnyChat(machine, std::max(end, 1.0 + kAnswers));
 }
 
 // Runs each step under the PC until one ends the program.

@@ -6,6 +6,7 @@
 //
 // Parts: 0 DOOR.SYS, 1 caller script, 2 sysop script, 3 ZORSCORE.DAT
 // (scripts as support/scripts.h describes them).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -52,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const NamedFile& screen : Screens()) machine.WriteFile(screen.first, screen.second);
     machine.WriteFile("DOOR.SYS", input.Part(0));
     if (!input.Part(3).empty()) machine.WriteFile("ZORSCORE.DAT", input.Part(3));
-    fuzz::PlayCallerScript(machine, input.Part(1));
-    fuzz::PlaySysopScript(machine, input.Part(2));
+    double callerEnd = fuzz::PlayCallerScript(machine, input.Part(1));
+    double sysopEnd = fuzz::PlaySysopScript(machine, input.Part(2));
+    fuzz::SysopEndsAnyChat(machine, std::max(callerEnd, sysopEnd));
     machine.Run(ZorbellaMain);
   }
   ResetProgramState();

@@ -6,6 +6,7 @@
 // Parts: 0 the plain screen, 1 the colour screen ("G"), 2 settings (byte 0: bit 0
 // ANSI, bit 1 local login; byte 1: page length as a signed byte), 3 caller script,
 // 4 sysop script.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
       StartRemoteSession(60, settings.ansi);
     DoorSession.PageLength = settings.pageLength;
-    fuzz::PlayCallerScript(machine, input.Part(3));
-    fuzz::PlaySysopScript(machine, input.Part(4));
+    double callerEnd = fuzz::PlayCallerScript(machine, input.Part(3));
+    double sysopEnd = fuzz::PlaySysopScript(machine, input.Part(4));
+    fuzz::SysopEndsAnyChat(machine, std::max(callerEnd, sysopEnd));
     machine.RunUntilEnd([] { ShowFile("ZORWELC"); });
   }
   ResetProgramState();
