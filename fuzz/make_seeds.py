@@ -142,6 +142,7 @@ def session_seeds():
         "page-negative-idle": parts(door_sys(page=b"-1", minutes=b"32000"), b""),
         "page0-game": parts(door_sys(page=b"0"), GAME),
         "time-runs-out": parts(door_sys(minutes=b"6"), GAME, bytes([0xFE, 0x50]) * 2),
+        "caller-flood": parts(door_sys(), b"x" * 3000 + wait(3) + b"\r" + b"Y" * 2000, wait(4) + bytes([0xFE, 0x42])),
         "local-login": parts(door_sys(port=b"COM0:"), b"", b"\rN\r" + (b"P\rN\r") * 40 + b"N\rN\r"),
     }
 
