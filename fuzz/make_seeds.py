@@ -176,7 +176,7 @@ def showfile_seeds():
         "page1": parts(lines, b"", b"\x00\x01", b""),
         "page-negative": parts(lines, b"", b"\x00\xff", b""),
         "page0": parts(lines, b"", b"\x00\x00", b"x" * 10),
-        "stop-ctrl-k": parts(lines * 30, b"", b"\x00\x17", b"C\x0b"),
+        "stop-ctrl-k": parts(lines * 5, b"", b"\x00\x17", b"C\x0b"),
         "local": parts(lines, b"", b"\x03\x10", b"", b"Y N C"),
         "missing": parts(b"", b"", b"\x01\x17"),
     }
