@@ -32,7 +32,10 @@ double PlaySysopScript(pc::TestMachine& machine, std::string_view script) {
     if (byte == kScriptCommand && hasArgument) {
       at += static_cast<unsigned char>(script[++i]);
     } else if (byte == kScriptExtendedKey && hasArgument) {
-      machine.PressKey(static_cast<uint16_t>(static_cast<unsigned char>(script[++i]) << 8), at);
+      auto scan = static_cast<unsigned char>(script[++i]);
+      // Scan code 0 names no key: no keyboard of this PC gives 0x0000, which the
+      // BIOS would read as "no key" and so hide every key behind it.
+      if (scan != 0) machine.PressKey(static_cast<uint16_t>(scan << 8), at);
     } else {
       machine.TypeKeys(std::string(1, script[i]), at);
     }

@@ -7,7 +7,8 @@
 //
 // Sysop script: each byte is typed as a plain key (Enter as '\r'), except 0xFE,
 // which presses the extended key whose scan code is the next byte (0x42 = F8,
-// 0x44 = F10, 0x48 = Up ...), and 0xFF, which waits the next byte's seconds.
+// 0x44 = F10, 0x48 = Up ...; 0 presses nothing), and 0xFF, which waits the next
+// byte's seconds.
 #pragma once
 
 #include <string_view>
