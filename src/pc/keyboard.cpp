@@ -31,6 +31,8 @@ uint16_t Key(uint8_t scan, uint8_t ascii) { return static_cast<uint16_t>(scan <<
 
 uint16_t KeyForAscii(uint8_t ascii) {
   switch (ascii) {
+    case 0:
+      return Key(0x03, 0);  // Ctrl-2, as the terminal gives Ctrl-space; 0x0000 would read as no key
     case 8:
       return Key(kScanBackspace, 8);
     case 9:

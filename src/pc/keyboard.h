@@ -27,9 +27,10 @@ enum ScanCode : uint8_t {
   kScanCtrlF10 = 0x67,
 };
 
-// The key a PC keyboard gives for a character (scan x 256 + ASCII): Enter for CR,
-// Backspace for 8, Esc for 27, the letter's key for Ctrl-A to Ctrl-Z; a byte with
-// no key of its own comes with scan code 0, as typed with Alt on the numeric pad.
+// The key a PC keyboard gives for a character (scan x 256 + ASCII): Ctrl-2 for NUL,
+// Enter for CR, Backspace for 8, Esc for 27, the letter's key for Ctrl-A to Ctrl-Z;
+// a byte with no key of its own comes with scan code 0, as typed with Alt on the
+// numeric pad.
 uint16_t KeyForAscii(uint8_t ascii);
 
 // INT 16h, function 1: 0 when no key waits, else scan x 256 + ASCII; the key stays.

@@ -1,6 +1,7 @@
 // The machine's pump: what happens at every entry into a PC service.
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "pc/dosfile.h"
@@ -16,6 +17,13 @@ constexpr int kCom2Irq = 3;
 constexpr int kIrqVectorBase = 8;
 constexpr uint16_t kPicCommandPort = 0x20;
 constexpr uint16_t kPicMaskPort = 0x21;
+
+// Every received byte the program takes from a UART is work it still has to do
+// (it goes into the program's own buffer, which the PC cannot see): that many
+// polls after it do not count towards going idle, so a program working through
+// a full receive buffer is never put to sleep between its bytes.
+constexpr int kWorkPollsPerByte = 16;
+constexpr int kMostWorkPolls = 1200 * kWorkPollsPerByte;
 
 constexpr uint16_t kBases[kComPorts] = {kCom1Base, kCom2Base};
 constexpr int kIrqs[kComPorts] = {kCom1Irq, kCom2Irq};
@@ -56,15 +64,16 @@ Machine* Machine::Installed() { return installed; }
 
 void Machine::AttachLine(ComPort port, Line* line) {
   lines_[port] = line;
-  uarts_[port] = line ? std::make_unique<Uart>(line) : nullptr;
+  uarts_[port] = line ? std::make_unique<Uart>(line, &clock) : nullptr;
   if (!line) pic_.SetRequest(kIrqs[port], false);
 }
 
 void Machine::Enter(bool poll) {
   CheckTermination();
   if (delivering_) {
-    // Inside an interrupt handler only the devices move; nothing else runs.
-    PollDevices();
+    // Inside an interrupt handler only the modem lines move: the handler empties
+    // the FIFO it was called for, and it ends however fast the host line fills.
+    PollModemLines();
     return;
   }
   if (host.ShouldPollDevices()) {
@@ -74,6 +83,10 @@ void Machine::Enter(bool poll) {
   DeliverInterrupts();
   if (!poll) {
     host.Present(*this);
+    return;
+  }
+  if (workPolls_ > 0) {
+    --workPolls_;
     return;
   }
   if (++idlePolls_ < idleThreshold_) return;
@@ -94,6 +107,14 @@ void Machine::PollDevices() {
   for (int port = 0; port < kComPorts; ++port) {
     if (!uarts_[port]) continue;
     uarts_[port]->Poll();
+    pic_.SetRequest(kIrqs[port], uarts_[port]->InterruptRequest());
+  }
+}
+
+void Machine::PollModemLines() {
+  for (int port = 0; port < kComPorts; ++port) {
+    if (!uarts_[port]) continue;
+    uarts_[port]->PollModemStatus();
     pic_.SetRequest(kIrqs[port], uarts_[port]->InterruptRequest());
   }
 }
@@ -121,7 +142,7 @@ void Machine::DeliverInterrupts() {
     delivering_ = false;
     interruptsEnabled = true;  // IRET restores the flag the interrupt found
     NoteActivity();
-    PollDevices();
+    PollModemLines();  // new bytes wait for the next pump point
   }
 }
 
@@ -133,7 +154,9 @@ uint8_t Machine::In(uint16_t port) {
       probedMissing_[com] = true;
       return 0xFF;
     }
+    uint64_t taken = uarts_[com]->BytesTaken();
     uint8_t value = uarts_[com]->Read(port - kBases[com]);
+    if (uarts_[com]->BytesTaken() != taken) workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
     if (uarts_[com]->HoldsSendingBack()) portPolls_ = true;
     pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
     return value;

@@ -119,6 +119,7 @@ class Machine {
  private:
   void DeliverInterrupts();
   void PollDevices();
+  void PollModemLines();
   void CheckTermination();
 
   Pic pic_;
@@ -129,6 +130,7 @@ class Machine {
   bool hostWait_ = false;
   bool probedMissing_[kComPorts] = {};
   int idlePolls_ = 0;
+  int workPolls_ = 0;
   int idleThreshold_ = 16;
 };
 

@@ -2,7 +2,6 @@
 // bytes, and a temporary directory as the current directory.
 #include "pc/test_machine.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "pc/dosfile.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/test_machine_report.h"
 
 namespace pc {
 namespace {
@@ -184,7 +184,7 @@ class ScriptHost : public MachineHost {
         "TestMachine: the program has waited 48 hours of virtual time with nothing "
         "scripted; it waits for a key, a byte or a carrier change that never comes";
     std::fprintf(stderr, "%s\n", why);
-    ADD_FAILURE() << why;
+    ReportStuckProgram(why);
     throw ProgramEnd{TestMachine::kStuckStatus};
   }
 };

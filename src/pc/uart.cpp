@@ -4,6 +4,8 @@
 // waits in the line until the program reads.
 #include "pc/uart.h"
 
+#include <algorithm>
+
 namespace pc {
 namespace {
 
@@ -54,10 +56,12 @@ constexpr uint8_t kIirModemStatus = 0x00;
 constexpr uint8_t kIirFifoEnabled = 0xC0;
 
 constexpr int kUartClockRate = 115200;  // 1.8432 MHz / 16
+constexpr int kBitsPerByte = 10;        // start bit, 8 data bits, stop bit
+constexpr int64_t kMicrosPerSecond = 1000000;
 
 }  // namespace
 
-Uart::Uart(Line* line) : line_(line) {
+Uart::Uart(Line* line, const ClockSource* clock) : line_(line), clock_(clock) {
   RefreshModemStatus();
   modemStatus_ &= ~kMsrDeltas;  // nothing has changed yet
 }
@@ -122,11 +126,28 @@ void Uart::Write(int reg, uint8_t value) {
 void Uart::Poll() {
   if (line_ && !Loopback()) {
     uint8_t buffer[16];
-    int room = static_cast<int>(Capacity() - rx_.size());
+    int room = std::min(static_cast<int>(Capacity() - rx_.size()), ReceiveAllowance());
     int n = room > 0 ? line_->ReadAvailable(buffer, room) : 0;
     for (int i = 0; i < n; ++i) rx_.push_back(buffer[i]);
+    if (bytesPerSecond_ > 0) creditMicroBytes_ -= int64_t{n} * kMicrosPerSecond;
   }
   RefreshModemStatus();
+}
+
+void Uart::PollModemStatus() { RefreshModemStatus(); }
+
+// How many bytes the line may deliver now: the credit its rate has earned since
+// the last reading, up to one second's worth.
+int Uart::ReceiveAllowance() {
+  if (bytesPerSecond_ == 0 || !clock_) return static_cast<int>(Capacity());
+  int64_t now = clock_->NowMicros();
+  int64_t elapsed = now - pacedAt_;
+  pacedAt_ = now;
+  if (elapsed < 0) elapsed = 0;  // the host clock was set back
+  int64_t ceiling = bytesPerSecond_ * kMicrosPerSecond;
+  elapsed = std::min(elapsed, kMicrosPerSecond);
+  creditMicroBytes_ = std::min(creditMicroBytes_ + elapsed * bytesPerSecond_, ceiling);
+  return static_cast<int>(std::min<int64_t>(creditMicroBytes_ / kMicrosPerSecond, Capacity()));
 }
 
 bool Uart::InterruptRequest() const {
@@ -139,6 +160,7 @@ int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; 
 
 uint8_t Uart::ReadReceiver() {
   if (rx_.empty()) return lastReceived_;
+  ++bytesTaken_;
   lastReceived_ = rx_.front();
   rx_.pop_front();
   return lastReceived_;
@@ -204,7 +226,10 @@ void Uart::WriteLineControl(uint8_t value) {
   lcr_ = value;
   if (!endsDivisorAccess) return;
   uint16_t divisor = static_cast<uint16_t>(dlm_ << 8 | dll_);
-  if (divisorWritten_ && divisor != 0 && line_) line_->SetSpeed(kUartClockRate / divisor);
+  if (divisorWritten_ && divisor != 0 && line_) {
+    line_->SetSpeed(kUartClockRate / divisor);
+    StartPacing(kUartClockRate / divisor);
+  }
   divisorWritten_ = false;
 }
 
@@ -245,6 +270,14 @@ void Uart::RefreshModemStatus() {
   if ((old & kMsrRi) && !(lines & kMsrRi)) deltas |= kMsrTrailingRi;
   if (changed & kMsrDcd) deltas |= kMsrDeltaDcd;
   modemStatus_ = lines | deltas;
+}
+
+// From a divisor on, reception runs at its rate, starting with a full second's
+// credit so that what is waiting comes in at once.
+void Uart::StartPacing(int baud) {
+  bytesPerSecond_ = std::max(1, baud / kBitsPerByte);
+  creditMicroBytes_ = bytesPerSecond_ * kMicrosPerSecond;
+  pacedAt_ = clock_ ? clock_->NowMicros() : 0;
 }
 
 Uart::Source Uart::HighestSource() const {

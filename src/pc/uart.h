@@ -5,21 +5,30 @@
 #include <cstdint>
 #include <deque>
 
+#include "pc/clock_source.h"
 #include "pc/line.h"
 
 namespace pc {
 
 class Uart {
  public:
-  explicit Uart(Line* line);
+  // clock: the time the line's rate is measured in; without one (or before a
+  // divisor is set) the UART takes whatever fits in the FIFO.
+  explicit Uart(Line* line, const ClockSource* clock = nullptr);
 
   // Register access; reg is the offset from the base address (0 to 7).
   uint8_t Read(int reg);
   void Write(int reg, uint8_t value);
 
   // Moves bytes that arrived on the line into the receive FIFO and refreshes
-  // the modem status; called at the PC's pump points.
+  // the modem status; called at the PC's pump points. Like a real UART it takes
+  // no more than its line rate (bit rate / 10 bytes a second, at most one
+  // second's worth at once): a caller flooding the line fills the FIFO no faster
+  // than a modem could, and the excess overruns as it would on the wire.
   void Poll();
+  // Refreshes the modem status only; inside an interrupt handler the FIFO holds
+  // what it held when the interrupt came.
+  void PollModemStatus();
 
   // The interrupt output as it reaches the 8259: received data available,
   // IER bit 0 set and MCR OUT2 on (likewise for the other sources the IER enables:
@@ -29,6 +38,9 @@ class Uart {
   // True while the last poll found the line not clear to send, so that a program
   // with something to send must wait for it.
   bool HoldsSendingBack() const;
+
+  // How many received bytes the program has read from RBR so far.
+  uint64_t BytesTaken() const { return bytesTaken_; }
 
   // A descriptor to wait on for this UART's line (-1 when none).
   int WaitDescriptor() const;
@@ -53,13 +65,20 @@ class Uart {
   void Receive(uint8_t value);
   void RefreshModemStatus();
   Source HighestSource() const;
+  int ReceiveAllowance();
+  void StartPacing(int baud);
 
   Line* line_;
+  const ClockSource* clock_;
+  int64_t bytesPerSecond_ = 0;      // 0: not paced
+  int64_t creditMicroBytes_ = 0;    // bytes the line may still deliver, times 10^6
+  int64_t pacedAt_ = 0;             // clock reading the credit was last brought up to
   std::deque<uint8_t> rx_;
   uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0, fcr_ = 0;
   uint8_t dll_ = 0, dlm_ = 0;
   bool overrun_ = false;
   bool divisorWritten_ = false;     // a divisor byte was written since DLAB was set
+  uint64_t bytesTaken_ = 0;
   uint8_t lastReceived_ = 0;        // RBR keeps its last byte once the FIFO is empty
   uint8_t modemStatus_ = 0;         // MSR: lines in bits 4-7, their changes in bits 0-3
   bool transmitterEmptyPending_ = false;

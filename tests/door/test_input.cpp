@@ -431,4 +431,20 @@ TEST_F(PageCheck, StatusKeyWaitingDuringOutputActsAtTheLineEnd) {
   EXPECT_EQ(machine.KeysWaiting(), 1);  // an ordinary key stays for the next prompt
 }
 
+// A NUL typed on the sysop's keyboard is Ctrl-2, a key like any other: it must not
+// sit at the head of the buffer reading as "no key" and hide the keys behind it.
+TEST_F(InputTest, ANulFromTheSysopDoesNotHideTheKeysAfterIt) {
+  StartLocal();
+  machine.TypeKeys(std::string("\0x", 2));
+  std::vector<int16_t> keys;
+  EXPECT_FALSE(RunDoor([&] {
+    for (int i = 0; i < 200 && keys.size() < 2; ++i) {
+      int16_t key = DoorInkey();
+      if (key != 0) keys.push_back(key);
+    }
+  }));
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[1], 'X');
+}
+
 }  // namespace

@@ -115,13 +115,33 @@ TEST_F(SerialTest, BytesArriveInOrderThroughTheInterrupt) {
   EXPECT_EQ(ComGetChar(), -1);
 }
 
+// A caller who types while the door sets the line's speed: with the divisor open
+// offset 0 reads the divisor, so a receive interrupt then would never empty the
+// FIFO. Setting the speed ends, and what the caller types next arrives.
+TEST_F(SerialTest, BytesArrivingWhileTheSpeedIsSetDoNotStopTheDoor) {
+  machine.CallerTypes(std::string(2000, 'e'));  // still coming in when the speed is set
+  machine.CallerTypes("late", 1);
+  std::string got;
+  EXPECT_FALSE(RunDoor([&] {
+    ASSERT_EQ(ComOpen(0, 2400, 0, 0), 0);
+    for (int i = 0; i < 20; ++i) pc::inp(0x3FD);  // the FIFO fills
+    ASSERT_EQ(ComSetLine(0, 8), 0);
+    for (int i = 0; i < 100000 && got.find("late") == std::string::npos; ++i) {
+      int16_t byte = ComGetChar();
+      if (byte >= 0) got += static_cast<char>(byte);
+    }
+  }));
+  EXPECT_GE(got.size(), 4u + 16);
+  EXPECT_EQ(got.substr(got.size() - 4), "late") << got;
+}
+
 TEST_F(SerialTest, OverflowKeepsTheNewest1199Bytes) {
   StartRemote();
   std::string sent;
   for (int i = 0; i < 1300; ++i) sent += static_cast<char>('A' + i % 26);
   machine.CallerTypes(sent);
   EXPECT_FALSE(RunDoor([] {
-    for (int i = 0; i < 2000; ++i) pc::inp(0x3FD);  // let it all arrive
+    for (int i = 0; i < 50000; ++i) pc::inp(0x3FD);  // let it all arrive at the line rate
   }));
   std::string got;
   EXPECT_EQ(ComPeekChar(), static_cast<uint8_t>(sent[101]));

@@ -5,6 +5,7 @@
 #include "door/session.h"
 #include "door/showfile.h"
 #include "game/zorbella.h"
+#include "pc/keyboard.h"
 #include "support/door_fixture.h"
 
 namespace {
@@ -200,5 +201,43 @@ TEST_F(ShowFileTest, WithoutPagesOtherKeysDoNotStopOrPromptIt) {
   Show();
   EXPECT_EQ(machine.CallerReceived(), "\r\none\ntwo\nthree\n\r\n");
 }
+
+// A page length of 1 or below makes every line end a page end. The call's own
+// ending (no response, the sysop's F8) must still end it, asking nothing more.
+class EndingAtEveryLine : public ShowFileTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    StartRemote(30000, false);
+    DoorSession.PageLength = static_cast<int16_t>(GetParam());
+    machine.WriteFile("SCREEN", "one\r\ntwo\r\nthree\r\n");
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_P(EndingAtEveryLine, SilentCallerIsSentBackAfterFourMinutes) {
+  EXPECT_TRUE(RunDoor([] { ShowFile("SCREEN"); }));
+  std::string sent = machine.CallerReceived();
+  EXPECT_EQ(Count(sent, "No Response In 4 Minutes!"), 1u);
+  EXPECT_EQ(Count(sent, "More? "), 1u);
+  EXPECT_NE(sent.find("Returning to Test BBS."), std::string::npos);
+  EXPECT_LT(machine.Elapsed(), 250);
+}
+
+TEST_P(EndingAtEveryLine, SysopF8AtAPagePromptSendsTheCallerBack) {
+  machine.PressKey(pc::kScanF8 << 8, 5);
+  EXPECT_TRUE(RunDoor([] { ShowFile("SCREEN"); }));
+  std::string sent = machine.CallerReceived();
+  size_t back = sent.find("Returning You To The BBS");
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_EQ(sent.find("More? ", back), std::string::npos);
+  EXPECT_NE(sent.find("Returning to Test BBS.", back), std::string::npos);
+  EXPECT_LT(machine.Elapsed(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageLengths, EndingAtEveryLine, ::testing::Values(1, -1, -32768));
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Hardware interrupts: the UART on COM1 through the 8259 to the installed vector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "pc/clock.h"
@@ -108,6 +109,7 @@ TEST_F(ComReceive, TheHandlerRunsWithInterruptsOff) {
     }
     pc::outp(0x20, 0x20);
   });
+  pc::outp(kCom1 + 2, 0xC1);  // FIFO on: the three bytes come in at one pump point
   pc::outp(kCom1 + 4, 0x0B);
   pc::outp(kCom1 + 1, 0x01);
   pc::outp(0x21, pc::inp(0x21) & 0xEF);
@@ -137,6 +139,49 @@ TEST(Ports, UnmappedPortsAndMissingUartsReadAllOnes) {
   EXPECT_EQ(pc::inp(kCom2 + 5), 0xFF);
   EXPECT_EQ(pc::inp(0x378), 0xFF);
   EXPECT_EQ(pc::inp(0x21), 0xFF);  // every IRQ masked at power-on
+}
+
+// A caller flooding the line: each interrupt finds at most one FIFO's worth, and
+// the handler returns however much more the line holds.
+TEST_F(ComReceive, AFloodGivesEachInterruptAtMostOneFifo) {
+  static size_t largest = 0;
+  largest = 0;
+  pc::DosSetVector(kCom1Vector, [] {
+    ++interrupts;
+    size_t before = received.size();
+    while (pc::inp(kCom1 + 5) & 0x01) received += static_cast<char>(pc::inp(kCom1));
+    largest = std::max(largest, received.size() - before);
+    pc::outp(0x20, 0x20);
+  });
+  pc::outp(kCom1 + 2, 0xC1);
+  pc::outp(kCom1 + 4, 0x0B);
+  pc::outp(kCom1 + 1, 0x01);
+  pc::outp(0x21, pc::inp(0x21) & 0xEF);
+  machine.CallerTypes(std::string(5000, 'x'));
+  pc::DosUtcNow();
+  EXPECT_EQ(interrupts, 1);
+  EXPECT_EQ(received.size(), 16u);
+  Idle(machine, 1);
+  EXPECT_LE(largest, 16u);
+  EXPECT_GT(interrupts, 1);
+}
+
+// With a divisor set the line delivers no faster than its rate: at 2400 bit/s
+// 240 bytes a second, the first second's worth at once.
+TEST_F(ComReceive, ASetSpeedPacesWhatTheLineDelivers) {
+  OpenCom1();
+  pc::outp(kCom1 + 3, 0x80);
+  pc::outp(kCom1, 48);  // 115200 / 48 = 2400
+  pc::outp(kCom1 + 1, 0);
+  pc::outp(kCom1 + 3, 0x03);
+  pc::outp(kCom1 + 1, 0x01);
+  machine.CallerTypes(std::string(2000, 'x'));
+  Idle(machine, 0.5);  // the test clock moves a whole second: one FIFO more
+  EXPECT_GE(received.size(), 240u);
+  EXPECT_LE(received.size(), 240u + 16);
+  Idle(machine, 3);
+  EXPECT_GE(received.size(), 240u * 3);
+  EXPECT_LE(received.size(), 240u * 5);
 }
 
 }  // namespace

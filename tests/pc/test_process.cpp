@@ -11,6 +11,7 @@
 
 #include <termios.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/caller_screen.h"
@@ -255,6 +257,9 @@ class RunningDoor {
     return status;
   }
 
+  // Keys typed on the sysop's terminal.
+  void TypeOnConsole(const std::string& bytes) { (void)!write(console_, bytes.data(), bytes.size()); }
+
   CallerScreen console;
   CallerScreen caller;
 
@@ -347,6 +352,64 @@ TEST(Process, WithTheCallerOnStdioAStartUpFailureIsReportedOnStandardError) {
   Outcome run = RunWithPipes({"--com1", "stdio"}, door.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Could Not Read DOOR.SYS"), std::string::npos) << run.err;
+}
+
+// Writes to the caller's end of the line as fast as it takes bytes, until stopped
+// (also when the test fails: the destructor stops and joins).
+class LineFlood {
+ public:
+  explicit LineFlood(int fd) : thread_([this, fd] { Run(fd); }) {}
+  ~LineFlood() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  size_t Written() const { return written_; }
+
+ private:
+  void Run(int fd) {
+    std::string junk(4096, 'x');
+    while (!stop_) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, 10) <= 0 || !(p.revents & POLLOUT)) continue;
+      ssize_t n = write(fd, junk.data(), junk.size());
+      if (n > 0) written_ += static_cast<size_t>(n);
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<size_t> written_{0};
+  std::thread thread_;
+};
+
+// A caller who floods the line cannot freeze the door: the sysop's F8 still acts
+// at once (within a second; the bound is generous), and the caller is told and
+// sent back.
+TEST(Process, WhileTheCallerFloodsTheLineTheSysopsF8SendsHimBack) {
+  DoorDirectory door;
+  PrepareRemoteCall(door.Path());
+  CallerPty line;
+  int flags = fcntl(line.master, F_GETFL);
+  fcntl(line.master, F_SETFL, flags | O_NONBLOCK);
+  RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
+  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+
+  LineFlood flood(line.master);
+  zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
+  auto pressed = std::chrono::steady_clock::now();
+  zorbella.TypeOnConsole("\x1b[19~");  // F8
+  bool told = zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Returning You To The BBS"); },
+                               std::chrono::seconds(10));
+  auto took = std::chrono::steady_clock::now() - pressed;
+  EXPECT_TRUE(told);
+  EXPECT_LT(took, std::chrono::seconds(3)) << "F8 acted after "
+                                           << std::chrono::duration<double>(took).count() << " s";
+  // The door takes bytes at its line rate; the rest waits in the pty, so the
+  // writer has filled the pty's buffer and then been held back.
+  EXPECT_GT(flood.Written(), 8192u) << "the flood did not flow";
+  EXPECT_EQ(zorbella.End(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(15));
+  flood.Stop();
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "support/door_fixture.h"
 
-#include "door/console/output.h"
-#include "door/gettime.h"
-#include "door/serial/serial.h"
-#include "door/session.h"
 #include "game/zorbella.h"
+#include "support/session_setup.h"
 
 DoorFixture::DoorFixture() { ResetProgramState(); }
 
@@ -67,36 +64,10 @@ void DoorFixture::WriteDoorSys(const std::vector<std::string>& lines, std::strin
   machine.WriteFile("DOOR.SYS", text);
 }
 
-void DoorFixture::StartLocal(int minutes, bool ansi) {
-  DoorSessionData& s = DoorSession;
-  s.DropPath = ".";
-  s.BbsName = "Test BBS";
-  s.LocalMode = 1;
-  BindLocalFlag(&s.LocalMode);
-  s.CrLf = "\r\n";
-  s.TimeExpiredText = "\r\n\r\nYour Time Has Expired!\r\n";
-  s.TimeWarningText = "\r\nYou Have Less Than 5 Minutes Left!\r\n\r\n";
-  s.AnsiClearText = "\x1b[2J";
-  s.FullName = "TEST CALLER";
-  s.FirstName = "Test";
-  s.LastName = "Caller";
-  s.SysopName = "FRED SMITH";
-  s.AnsiMode = ansi ? 1 : 0;
-  s.PageLength = 23;
-  s.MinutesAllowed = static_cast<int16_t>(minutes);
-  s.StartTime = GetTime();
-  s.StartClock = ClockNow();
-  s.ClockText = s.StartClock;
-}
+void DoorFixture::StartLocal(int minutes, bool ansi) { StartLocalSession(minutes, ansi); }
 
 void DoorFixture::StartRemote(int minutes, bool ansi) {
-  StartLocal(minutes, ansi);
-  DoorSession.ComPort = 1;
-  DoorSession.ConnectSpeed = 2400;
-  DoorSession.PortSpeed = 2400;
-  ASSERT_EQ(ComOpen(0, 2400, 0, 0), 0) << "no UART on COM1";
-  ASSERT_EQ(ComSetLine(0, 8), 0);
-  DoorSession.LocalMode = 0;
+  ASSERT_TRUE(StartRemoteSession(minutes, ansi)) << "no UART on COM1, or it would not take 2400 8N1";
 }
 
 bool DoorFixture::RunDoor(const std::function<void()>& code) { return machine.RunUntilEnd(code); }

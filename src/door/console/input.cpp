@@ -39,7 +39,13 @@ int16_t UpperCased(int16_t key) {
   return key;
 }
 
+// A call that is ending asks nothing more of the caller: its last words go out
+// without page prompts. With a page length of 1 or below every line end is a
+// page end, and a prompt there would restart the very wait that is ending.
+void EndPaging() { DoorSession.PagingOn = 0; }
+
 [[noreturn]] void SendCallerBack() {
+  EndPaging();
   DoorColor(kRed);
   DoorWrite("\r\n\r\nReturning You To The BBS", 1, 1);
   WaitSeconds(2);
@@ -174,6 +180,7 @@ void CheckInactivity() {
     CheckTimeLeft();
     return;
   }
+  EndPaging();
   DoorColor(kRed);
   DoorWrite("\r\n\r\nNo Response In 4 Minutes!", 1, 1);
   DoorColor(kYellow);
@@ -188,6 +195,7 @@ void CheckTimeLeft() {
   DoorSession.MinutesLeft =
       RoundMinutes(DoorSession.MinutesAllowed + DoorSession.MinutesAdjust - used);
   if (DoorSession.MinutesLeft <= 0) {
+    EndPaging();
     DoorColor(kRed);
     DoorPrint(DoorSession.TimeExpiredText);
     DoorColor(kYellow);

@@ -167,10 +167,15 @@ int16_t ComSetLine(int16_t parity, int16_t bits) {
   if (!UartPresent()) return 1;
   uint8_t line = static_cast<uint8_t>((parity == 1 ? 0x18 : 0) + (bits - 5));
   int divisor = Divisor(port.baud);
+  // While the divisor is open, offset 0 reads the divisor, not the received
+  // bytes: a receive interrupt then would find data ready for ever. The port
+  // has been taking bytes since ComOpen, so interrupts stay off meanwhile.
+  pc::CpuDisableInterrupts();
   pc::outp(port.lcr, 0x80);  // divisor access
   pc::outp(port.rbr, divisor & 0xFF);
   pc::outp(port.ier, divisor >> 8);
   pc::outp(port.lcr, line);
+  pc::CpuEnableInterrupts();
   return 0;
 }
 
