@@ -1,7 +1,7 @@
 // Telnet over a host line.
 #include "pc/telnet_line.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace pc {
 
@@ -22,7 +22,7 @@ int TelnetLine::ReadAvailable(uint8_t* buffer, int max) {
   toClient_.clear();
   protocol_.Receive(raw_.data(), n, toDoor_, toClient_);
   SendNow(toClient_);
-  std::memcpy(buffer, toDoor_.data(), toDoor_.size());
+  std::copy(toDoor_.begin(), toDoor_.end(), buffer);
   return static_cast<int>(toDoor_.size());
 }
 
