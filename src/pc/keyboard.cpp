@@ -62,6 +62,7 @@ uint16_t BiosKeyRead() {
   m.Enter(false);
   while (m.keys.Empty()) m.Enter(true);
   m.NoteActivity();
+  m.MarkDevicesChanged();  // the buffer has room for the next key
   return m.keys.Pop();
 }
 

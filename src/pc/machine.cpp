@@ -76,7 +76,8 @@ void Machine::Enter(bool poll) {
     PollModemLines();
     return;
   }
-  if (host.ShouldPollDevices()) {
+  if (host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
+    devicesChanged_ = false;
     host.Feed(*this);
     PollDevices();
   }
@@ -92,6 +93,7 @@ void Machine::Enter(bool poll) {
   if (++idlePolls_ < idleThreshold_) return;
   idlePolls_ = 0;
   host.Idle(*this);
+  devicesChanged_ = false;
   host.Feed(*this);
   PollDevices();
   DeliverInterrupts();
@@ -156,7 +158,10 @@ uint8_t Machine::In(uint16_t port) {
     }
     uint64_t taken = uarts_[com]->BytesTaken();
     uint8_t value = uarts_[com]->Read(port - kBases[com]);
-    if (uarts_[com]->BytesTaken() != taken) workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
+    if (uarts_[com]->BytesTaken() != taken) {
+      workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
+      MarkDevicesChanged();  // the FIFO has room for the line's next byte
+    }
     if (uarts_[com]->HoldsSendingBack()) portPolls_ = true;
     pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
     return value;
@@ -172,6 +177,8 @@ void Machine::Out(uint16_t port, uint8_t value) {
   for (int com = 0; com < kComPorts; ++com) {
     if (port < kBases[com] || port > kBases[com] + 7) continue;
     if (!uarts_[com]) return;
+    // Sending a byte changes nothing the line gives; programming the UART may.
+    if (port != kBases[com]) MarkDevicesChanged();
     uarts_[com]->Write(port - kBases[com], value);
     pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
     return;

@@ -44,6 +44,11 @@ class MachineHost {
   // Whether host devices are worth polling at this pump point.
   virtual bool ShouldPollDevices() { return true; }
 
+  // True when the devices' far sides change only as time passes or as the
+  // machine marks them (a scripted host): a pump point then polls them only after
+  // something that can have changed what they would give.
+  virtual bool DevicesMoveOnlyWhenMarked() { return false; }
+
   // Runs the command interpreter on the local console and waits for it.
   virtual void RunShell(Machine& /*machine*/) {}
 
@@ -77,6 +82,9 @@ class Machine {
   // Entry into a PC service. poll: the call only looks for something (a key peek,
   // a clock read, a port read) and found the machine as it was.
   void Enter(bool poll);
+  // Something may have changed what the devices give: time passed, a key was
+  // taken, a received byte was read, a UART was programmed, a script was added.
+  void MarkDevicesChanged() { devicesChanged_ = true; }
   // Something happened that the program acted on (output, a key taken).
   void NoteActivity() {
     idlePolls_ = 0;
@@ -131,6 +139,7 @@ class Machine {
   bool probedMissing_[kComPorts] = {};
   int idlePolls_ = 0;
   int workPolls_ = 0;
+  bool devicesChanged_ = true;
   int idleThreshold_ = 16;
 };
 

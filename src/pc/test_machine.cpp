@@ -137,11 +137,16 @@ class ScriptHost : public MachineHost {
     elapsed += step;
   }
 
-  void RunShell(Machine&) override {
+  void RunShell(Machine& machine) override {
     ++shellsRun;
     clock.Advance(shellMicros);
     elapsed += shellMicros;
+    machine.MarkDevicesChanged();
   }
+
+  // Keys, bytes and levels change only as virtual time passes or when a script
+  // is added; the machine polls again after either.
+  bool DevicesMoveOnlyWhenMarked() override { return true; }
 
   bool LocalConsolePresent() override { return localConsole.At(elapsed); }
 
@@ -229,6 +234,7 @@ struct TestMachine::Impl {
   int64_t At(double seconds) {
     int64_t at = host.elapsed + Micros(std::max(seconds, 0.0));
     host.Script(at);
+    machine.MarkDevicesChanged();
     return at;
   }
 
