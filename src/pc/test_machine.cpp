@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,22 +66,17 @@ class ScriptedLevel {
 template <typename T>
 class ScriptedQueue {
  public:
-  void Add(T value, int64_t at) {
-    auto pos = std::upper_bound(items_.begin(), items_.end(), at,
-                                [](int64_t t, const Item& item) { return t < item.at; });
-    items_.insert(pos, Item{at, value});
-  }
+  void Add(T value, int64_t at) { items_.insert(FirstAfter(at), Item{at, value}); }
   bool Due(int64_t now) const { return !items_.empty() && items_.front().at <= now; }
   T Take() {
     T value = items_.front().value;
-    items_.erase(items_.begin());
+    items_.pop_front();
     return value;
   }
   size_t Size() const { return items_.size(); }
   int64_t NextAfter(int64_t now) const {
-    for (const Item& item : items_)
-      if (item.at > now) return item.at;
-    return -1;
+    auto next = FirstAfter(now);
+    return next == items_.end() ? -1 : next->at;
   }
 
  private:
@@ -88,7 +84,14 @@ class ScriptedQueue {
     int64_t at;
     T value;
   };
-  std::vector<Item> items_;
+  using Items = std::deque<Item>;
+
+  typename Items::const_iterator FirstAfter(int64_t at) const {
+    return std::upper_bound(items_.begin(), items_.end(), at,
+                            [](int64_t t, const Item& item) { return t < item.at; });
+  }
+
+  Items items_;
 };
 
 // The caller's side of COM1, played from the script.
