@@ -5,7 +5,6 @@
 namespace pc {
 namespace {
 
-constexpr uint16_t kCommandPort = 0x20;
 constexpr uint16_t kMaskPort = 0x21;
 
 constexpr uint8_t kNonSpecificEoi = 0x20;
