@@ -1,10 +1,12 @@
 #include "support/door_process.h"
 
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,18 @@ void Drain(int fd, std::string& into) {
 }
 
 void Send(int fd, const std::string& bytes) { (void)!write(fd, bytes.data(), bytes.size()); }
+
+bool OpenTerminalPty(int& master, int& slave) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
+}
+
+void BecomeTerminalsProcess(int master, int slave) {
+  close(master);
+  if (login_tty(slave) != 0) _exit(125);
+}
 
 DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::function<void()>& setUp) {

@@ -39,6 +39,13 @@ bool ReadSome(int fd, std::string& into, int timeoutMs);
 void Drain(int fd, std::string& into);
 void Send(int fd, const std::string& bytes);
 
+// Opens a new 80x25 pty for a program to run on as its terminal; false when
+// none can be had.
+bool OpenTerminalPty(int& master, int& slave);
+// In a child (a DoorProcess set-up): makes slave its controlling terminal and its
+// standard input, output and error, as forkpty does, and closes master.
+void BecomeTerminalsProcess(int master, int slave);
+
 // The program as a child process; a test that ends early kills it (SIGKILL), so
 // no process outlives its test.
 class DoorProcess {
