@@ -64,6 +64,7 @@ class DoorProcess {
   // into output; -1, with a test failure, when it did not end in time.
   int End(int fd = -1, std::string* output = nullptr);
   void Signal(int number);
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
