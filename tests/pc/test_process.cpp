@@ -83,12 +83,6 @@ int RunOnTerminal(const std::string& dir, const std::vector<std::string>& args, 
   return status;
 }
 
-bool ScreenShows(const CallerScreen& screen, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (screen.Row(row).find(text) != std::string::npos) return true;
-  return false;
-}
-
 TEST(Process, HelpAndVersion) {
   Outcome help = RunWithPipes({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -112,7 +106,7 @@ TEST(Process, WithoutItsConfigurationTheDoorSaysSoAndEnds) {
   TempDirectory door;
   CallerScreen screen;
   RunOnTerminal(door.Path(), {"--com1", "/nonexistent/line", "--com2", "/nonexistent/line"}, screen);
-  EXPECT_TRUE(ScreenShows(screen, "Could Not Read ZORBELL.CFG"));
+  EXPECT_TRUE(screen.Shows("Could Not Read ZORBELL.CFG"));
 }
 
 
@@ -253,11 +247,11 @@ TEST(Process, ACallerOnCom1PlaysThroughThePtyAndSigtermEndsTheDoor) {
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
 
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
   line.Type("x");
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "This is your first visit to ZORBELLA!!!"); }));
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "This is your first visit to ZORBELLA!!!"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("This is your first visit to ZORBELLA!!!"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("This is your first visit to ZORBELLA!!!"); }));
 
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
@@ -309,13 +303,13 @@ TEST(Process, WhileTheCallerFloodsTheLineTheSysopsF8SendsHimBack) {
   int flags = fcntl(line.master, F_GETFL);
   fcntl(line.master, F_SETFL, flags | O_NONBLOCK);
   RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   LineFlood flood(line.master);
   zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
   auto pressed = std::chrono::steady_clock::now();
   zorbella.TypeOnConsole("\x1b[19~");  // F8
-  bool told = zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Returning You To The BBS"); },
+  bool told = zorbella.WaitFor([&] { return zorbella.caller.Shows("Returning You To The BBS"); },
                                std::chrono::seconds(10));
   auto took = std::chrono::steady_clock::now() - pressed;
   EXPECT_TRUE(told);
@@ -429,13 +423,13 @@ TEST(ProcessHangup, ClosingTheCallersPtyAtAPromptEndsTheDoorWithinASecond) {
   PrepareRemoteCallWithRecord(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   line.HangUp();
   double took = 0;
   EXPECT_EQ(zorbella.EndTimed(took), 0);
   EXPECT_LT(took, kHangUpBoundSeconds);
-  EXPECT_TRUE(ScreenShows(zorbella.console, "Lost Carrier!"));
+  EXPECT_TRUE(zorbella.console.Shows("Lost Carrier!"));
   EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
 }
 
@@ -447,7 +441,7 @@ TEST(ProcessHangup, ClosingTheSocketPeerOfAnFdLineEndsTheDoorWithinASecond) {
   fcntl(pair[0], F_SETFD, FD_CLOEXEC);  // the caller's end stays with the test
   RunningDoor zorbella(door.Path(), {"--com1", "fd:" + std::to_string(pair[1])}, pair[0]);
   close(pair[1]);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   close(pair[0]);
   double took = 0;
@@ -482,7 +476,7 @@ TEST(ProcessHangup, AHangUpOrSigtermWhileTheScoreFileIsLockedElsewhereEndsTheDoo
     ASSERT_TRUE(other.Locked());
     CallerPty line;
     RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-    ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+    ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
     line.Type("x");  // on to the score file, whose lock the other program holds
     zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
 
@@ -493,7 +487,7 @@ TEST(ProcessHangup, AHangUpOrSigtermWhileTheScoreFileIsLockedElsewhereEndsTheDoo
     double took = 0;
     EXPECT_EQ(zorbella.EndTimed(took), byTerm ? 143 : 0);
     EXPECT_LT(took, kHangUpBoundSeconds);
-    EXPECT_FALSE(ScreenShows(zorbella.caller, "first visit"));
+    EXPECT_FALSE(zorbella.caller.Shows("first visit"));
     EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
   }
 }
@@ -505,13 +499,13 @@ TEST(ProcessHangup, AScoreFileLockedElsewhereForOverTenSecondsIsARunTimeError) {
   ASSERT_TRUE(other.Locked());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
   line.Type("x");
 
   double took = 0;
   EXPECT_EQ(zorbella.EndTimed(took), 1);
   EXPECT_GT(took, 10.0);
-  EXPECT_TRUE(ScreenShows(zorbella.caller, "Error # =  70"));
+  EXPECT_TRUE(zorbella.caller.Shows("Error # =  70"));
   EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
 }
 
@@ -522,21 +516,21 @@ TEST(ProcessHangup, TheSysopTerminalClosedMidChatNeitherSpinsNorDropsTheCaller) 
   PrepareRemoteCallWithRecord(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
   zorbella.WriteConsole("\x1b[21~");  // F10: chat
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Hi, This is FRED SMITH"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Hi, This is FRED SMITH"); }));
 
   zorbella.CloseConsole();
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "View the rules?"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }));
   double before = CpuSeconds(zorbella.Pid());
   zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
   double used = CpuSeconds(zorbella.Pid()) - before;
   EXPECT_LT(used, 0.2) << "CPU seconds in 2 s without the terminal";
 
   line.Type("y");
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "]: Y"); }));
-  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("]: Y"); }));
+  EXPECT_FALSE(zorbella.caller.Shows("Lost Carrier!"));
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }
@@ -546,13 +540,13 @@ TEST(ProcessHangup, SighupWithASysopTerminalIsTheTerminalsNotTheCallers) {
   PrepareRemoteCallWithRecord(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   zorbella.Signal(SIGHUP);
   zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
   line.Type("x");
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "View the rules?"); }));
-  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }));
+  EXPECT_FALSE(zorbella.caller.Shows("Lost Carrier!"));
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }
@@ -566,16 +560,16 @@ TEST(ProcessTerminal, ASysopTerminalBelow80x25IsToldSoAndTheScreenComesBackWhenI
   PrepareRemoteCall(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
 
   zorbella.ResizeConsole(24, 70);
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "ZORBELLA needs 80x25; this terminal is 70x24"); }));
-  EXPECT_FALSE(ScreenShows(zorbella.console, "Press any key to continue"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("ZORBELLA needs 80x25; this terminal is 70x24"); }));
+  EXPECT_FALSE(zorbella.console.Shows("Press any key to continue"));
 
   zorbella.ResizeConsole(25, 80);
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "JOHN Q PUBLIC"); })) << "the status line is back";
-  EXPECT_FALSE(ScreenShows(zorbella.console, "ZORBELLA needs"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("JOHN Q PUBLIC"); })) << "the status line is back";
+  EXPECT_FALSE(zorbella.console.Shows("ZORBELLA needs"));
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }

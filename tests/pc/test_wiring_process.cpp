@@ -121,7 +121,8 @@ TEST(Wiring, AnUnwiredComPortSaysWhatToPassAndNoShellRuns) {
   }
   close(console);
 
-  EXPECT_EQ(door.End(), 1) << "not an exit with status 1";
+  EXPECT_TRUE(door.Exited());
+  EXPECT_EQ(door.End(), 1);
   EXPECT_LT(Clock::now() - start, seconds(3));
   EXPECT_FALSE(std::filesystem::exists(marker));
   std::string err = ReadText(errPath);

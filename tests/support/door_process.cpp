@@ -93,6 +93,7 @@ bool DoorProcess::Ended() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
   ended_ = true;
+  exited_ = WIFEXITED(status);
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return true;
 }

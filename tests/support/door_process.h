@@ -60,6 +60,8 @@ class DoorProcess {
 
   // True once the program has ended (its status is then kept).
   bool Ended();
+  // True once the program has ended by exiting rather than by a signal.
+  bool Exited() { return Ended() && exited_; }
   // Waits for the end, reading fd meanwhile (so the program never blocks on it)
   // into output; -1, with a test failure, when it did not end in time.
   int End(int fd = -1, std::string* output = nullptr);
@@ -69,6 +71,7 @@ class DoorProcess {
  private:
   pid_t pid_ = -1;
   bool ended_ = false;
+  bool exited_ = false;
   int status_ = -1;
 };
 
