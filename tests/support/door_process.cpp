@@ -1,123 +1,13 @@
 #include "support/door_process.h"
 
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <utmp.h>
-
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <thread>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
-
-TempDirectory::TempDirectory() {
-  char name[] = "/tmp/zorbella-door-XXXXXX";
-  path_ = mkdtemp(name);
-}
-
-TempDirectory::~TempDirectory() { std::filesystem::remove_all(path_); }
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool ReadSome(int fd, std::string& into, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return true;
-  char buffer[4096];
-  ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  into.append(buffer, static_cast<size_t>(n));
-  return true;
-}
-
-void Drain(int fd, std::string& into) {
-  for (;;) {
-    size_t before = into.size();
-    if (!ReadSome(fd, into, 50) || into.size() == before) return;
-  }
-}
-
-void Send(int fd, const std::string& bytes) { (void)!write(fd, bytes.data(), bytes.size()); }
-
-bool OpenTerminalPty(int& master, int& slave) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
-}
-
-void BecomeTerminalsProcess(int master, int slave) {
-  close(master);
-  if (login_tty(slave) != 0) _exit(125);
-}
-
-DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::function<void()>& setUp) {
-  pid_ = fork();
-  if (pid_ != 0) return;
-  setUp();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
-}
-
-DoorProcess::~DoorProcess() {
-  if (pid_ <= 0 || ended_) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-}
-
-bool DoorProcess::Ended() {
-  if (ended_) return true;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-  ended_ = true;
-  exited_ = WIFEXITED(status);
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return true;
-}
-
-int DoorProcess::End(int fd, std::string* output) {
-  std::string ignored;
-  std::string& into = output ? *output : ignored;
-  auto deadline = Clock::now() + kProcessGiveUpAfter;
-  while (!Ended()) {
-    if (Clock::now() > deadline) {
-      ADD_FAILURE() << "the program did not end";
-      return -1;
-    }
-    if (fd >= 0) {
-      ReadSome(fd, into, 20);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  if (fd >= 0) Drain(fd, into);
-  return status_;
-}
-
-void DoorProcess::Signal(int number) { kill(pid_, number); }
 
 std::string DoorSysText(const std::string& port, const std::string& speed, const std::string& name,
                         const std::string& mainDir) {
