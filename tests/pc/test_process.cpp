@@ -28,41 +28,10 @@
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // In the child: the usual terminal settings for a door run on a terminal.
 void UseXtermInUtf8() {
   setenv("TERM", "xterm", 1);
   setenv("LANG", "C.UTF-8", 1);
-}
-
-// Runs the program with pipes for its output and nothing on its input, in dir
-// when one is given.
-Outcome RunWithPipes(const std::vector<std::string>& args, const std::string& dir = "") {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  DoorProcess door(ZORBELLA_BINARY, args, [&] {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
-  });
-  close(out[1]);
-  close(err[1]);
-  Outcome outcome;
-  while (ReadSome(out[0], outcome.out, 1000)) {
-  }
-  while (ReadSome(err[0], outcome.err, 1000)) {
-  }
-  close(out[0]);
-  close(err[0]);
-  outcome.status = door.End();
-  return outcome;
 }
 
 // Runs the program on a new 80x25 pty as its terminal, in dir, until it ends;
@@ -84,10 +53,10 @@ int RunOnTerminal(const std::string& dir, const std::vector<std::string>& args, 
 }
 
 TEST(Process, HelpAndVersion) {
-  Outcome help = RunWithPipes({"--help"});
+  PipedRun help = RunWithPipes({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n", 0), 0u) << help.out;
-  Outcome version = RunWithPipes({"--version"});
+  PipedRun version = RunWithPipes({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zorbella 2.07\n");
 }
@@ -95,7 +64,7 @@ TEST(Process, HelpAndVersion) {
 TEST(Process, ABadOptionIsRefusedWithUsage) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--com3", "/dev/ttyS2"}, {"--com1"}, {"door.sys"}, {"--com1=stdio"}}) {
-    Outcome bad = RunWithPipes(args);
+    PipedRun bad = RunWithPipes(args);
     EXPECT_EQ(bad.status, 2) << args[0];
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("Usage: zorbella"), std::string::npos) << bad.err;
@@ -260,7 +229,7 @@ TEST(Process, ACallerOnCom1PlaysThroughThePtyAndSigtermEndsTheDoor) {
 TEST(Process, WithTheCallerOnStdioAStartUpFailureIsReportedOnStandardError) {
   TempDirectory door;
   WriteText(door.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
-  Outcome run = RunWithPipes({"--com1", "stdio"}, door.Path());
+  PipedRun run = RunWithPipes({"--com1", "stdio"}, door.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Could Not Read DOOR.SYS"), std::string::npos) << run.err;
 }

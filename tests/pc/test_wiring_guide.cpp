@@ -113,12 +113,7 @@ int RunShellLine(const GuideBoard& board, const std::string& line) {
 
 // The caller's pty as a BBS with intercepted I/O gives it to a native door.
 struct CallerPty {
-  CallerPty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    openpty(&master, &slave, nullptr, nullptr, &size);
-  }
+  CallerPty() { OpenTerminalPty(master, slave); }
   ~CallerPty() {
     if (master >= 0) close(master);
     if (slave >= 0) close(slave);

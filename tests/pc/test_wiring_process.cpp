@@ -37,35 +37,6 @@ void PrepareDoor(const std::string& dir, const std::string& dropPath) {
   CopyScreens(dir);
 }
 
-// Runs the program with its standard input from /dev/null and pipes for its output.
-struct PipedRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-PipedRun RunWithPipes(const std::vector<std::string>& args) {
-  int out[2], err[2];
-  PipedRun run;
-  if (pipe(out) != 0 || pipe(err) != 0) return run;
-  DoorProcess door(ZORBELLA_BINARY, args, [&] {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-  });
-  close(out[1]);
-  close(err[1]);
-  while (ReadSome(out[0], run.out, 1000)) {
-  }
-  while (ReadSome(err[0], run.err, 1000)) {
-  }
-  close(out[0]);
-  close(err[0]);
-  run.status = door.End();
-  return run;
-}
-
 TEST(Wiring, HelpListsTheLinesTheirOptionsTheDrivesAndTheExitStatuses) {
   PipedRun help = RunWithPipes({"--help"});
   EXPECT_EQ(help.status, 0);

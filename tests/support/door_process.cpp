@@ -1,5 +1,8 @@
 #include "support/door_process.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +30,29 @@ std::string Door32SysText(int commType, int handle, const std::string& speed, co
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
+}
+
+PipedRun RunWithPipes(const std::vector<std::string>& args, const std::string& dir) {
+  int out[2], err[2];
+  PipedRun run;
+  if (pipe(out) != 0 || pipe(err) != 0) return run;
+  DoorProcess door(ZORBELLA_BINARY, args, [&] {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+  });
+  close(out[1]);
+  close(err[1]);
+  while (ReadSome(out[0], run.out, 1000)) {
+  }
+  while (ReadSome(err[0], run.err, 1000)) {
+  }
+  close(out[0]);
+  close(err[0]);
+  run.status = door.End();
+  return run;
 }
 
 void CopyScreens(const std::string& dir) {

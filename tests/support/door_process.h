@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/descriptor_io.h"
@@ -24,6 +25,16 @@ std::string DoorSysText(const std::string& port, const std::string& speed, const
 // The 11 lines of a DOOR32.SYS: comm type, handle, speed, name, ANSI, node.
 std::string Door32SysText(int commType, int handle, const std::string& speed, const std::string& name,
                           int node);
+
+// What a run with pipes left: its exit status and its two outputs.
+struct PipedRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs the program with its standard input from /dev/null and pipes for its
+// output, in dir when one is given, until it ends.
+PipedRun RunWithPipes(const std::vector<std::string>& args, const std::string& dir = "");
 
 // Copies the shipped screen files into dir.
 void CopyScreens(const std::string& dir);
