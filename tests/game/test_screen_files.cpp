@@ -3,8 +3,6 @@
 // title bar and the press-any-key line without scrolling.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "door/console/output.h"
@@ -12,15 +10,11 @@
 #include "door/showfile.h"
 #include "game/screen.h"
 #include "game_fixture.h"
+#include "support/text_files.h"
 
 namespace {
 
-std::string Shipped(const std::string& name) {
-  std::ifstream in(std::string(ZORBELLA_SCREENS) + "/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string Shipped(const std::string& name) { return ReadText(std::string(ZORBELLA_SCREENS) + "/" + name); }
 
 class ScreenFiles : public GameFixture, public ::testing::WithParamInterface<bool> {
  protected:

@@ -3,8 +3,6 @@
 // prompt and back to the BBS.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "game/turns.h"
 #include "game/zorbella.h"
 #include "game_fixture.h"
+#include "support/text_files.h"
 #include "records/scorefile.h"
 
 namespace {
@@ -115,12 +114,7 @@ TEST_F(WholeGame, QuittingMidGameSavesNothing) {
   EXPECT_EQ(CallerStats.lost + CallerStats.won + CallerStats.tied, 0);
 }
 
-std::string ShippedScreen(const std::string& name) {
-  std::ifstream in(std::string(ZORBELLA_SCREENS) + "/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string ShippedScreen(const std::string& name) { return ReadText(std::string(ZORBELLA_SCREENS) + "/" + name); }
 
 // Finds each piece after the one before it; the position after the last.
 std::size_t FindInOrder(const std::string& text, std::initializer_list<std::string> pieces) {

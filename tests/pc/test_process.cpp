@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <termios.h>
@@ -17,146 +16,47 @@
 #include <iterator>
 #include <sstream>
 #include <functional>
+#include <optional>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/caller_screen.h"
+#include "support/door_process.h"
+#include "support/file_locked_elsewhere.h"
 
 namespace {
 
-constexpr auto kGiveUpAfter = std::chrono::seconds(60);
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Reads what is there, or waits up to timeoutMs for it; false at end of file.
-bool ReadSome(int fd, std::string& into, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return true;
-  char buffer[4096];
-  ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  into.append(buffer, static_cast<size_t>(n));
-  return true;
+// In the child: the usual terminal settings for a door run on a terminal.
+void UseXtermInUtf8() {
+  setenv("TERM", "xterm", 1);
+  setenv("LANG", "C.UTF-8", 1);
 }
-
-// Takes what is left to read once the writer has gone.
-void Drain(int fd, std::string& into) {
-  for (;;) {
-    size_t before = into.size();
-    if (!ReadSome(fd, into, 50) || into.size() == before) return;
-  }
-}
-
-int WaitForExit(pid_t child) {
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-[[noreturn]] void Exec(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(ZORBELLA_BINARY));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(ZORBELLA_BINARY, argv.data());
-  _exit(127);
-}
-
-// Runs the program with pipes for its output and nothing on its input, in dir
-// when one is given.
-Outcome RunWithPipes(const std::vector<std::string>& args, const std::string& dir = "") {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
-    Exec(args);
-  }
-  close(out[1]);
-  close(err[1]);
-  Outcome outcome;
-  while (ReadSome(out[0], outcome.out, 1000)) {
-  }
-  while (ReadSome(err[0], outcome.err, 1000)) {
-  }
-  close(out[0]);
-  close(err[0]);
-  outcome.status = WaitForExit(child);
-  return outcome;
-}
-
-// A door directory of its own for one run.
-class DoorDirectory {
- public:
-  DoorDirectory() {
-    char name[] = "/tmp/zorbella-process-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~DoorDirectory() { std::filesystem::remove_all(path_); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Runs the program on a new 80x25 pty as its terminal, in dir, until it ends;
 // the terminal's output is rendered on screen.
 int RunOnTerminal(const std::string& dir, const std::vector<std::string>& args, CallerScreen& screen) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return -1;
-  if (child == 0) {
+  int master = -1, slave = -1;
+  if (!OpenTerminalPty(master, slave)) return -1;
+  DoorProcess door(ZORBELLA_BINARY, args, [&] {
+    BecomeTerminalsProcess(master, slave);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    Exec(args);
-  }
+    UseXtermInUtf8();
+  });
+  close(slave);
   std::string output;
-  auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
-  while (ReadSome(master, output, 200)) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      ADD_FAILURE() << "the program did not end";
-      break;
-    }
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) {
-      Drain(master, output);
-      close(master);
-      screen.FeedUtf8(output);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-  }
+  int status = door.End(master, &output);
   close(master);
   screen.FeedUtf8(output);
-  return WaitForExit(child);
-}
-
-bool ScreenShows(const CallerScreen& screen, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (screen.Row(row).find(text) != std::string::npos) return true;
-  return false;
+  return status;
 }
 
 TEST(Process, HelpAndVersion) {
-  Outcome help = RunWithPipes({"--help"});
+  PipedRun help = RunWithPipes({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n", 0), 0u) << help.out;
-  Outcome version = RunWithPipes({"--version"});
+  PipedRun version = RunWithPipes({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zorbella 2.07\n");
 }
@@ -164,7 +64,7 @@ TEST(Process, HelpAndVersion) {
 TEST(Process, ABadOptionIsRefusedWithUsage) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--com3", "/dev/ttyS2"}, {"--com1"}, {"door.sys"}, {"--com1=stdio"}}) {
-    Outcome bad = RunWithPipes(args);
+    PipedRun bad = RunWithPipes(args);
     EXPECT_EQ(bad.status, 2) << args[0];
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("Usage: zorbella"), std::string::npos) << bad.err;
@@ -172,10 +72,10 @@ TEST(Process, ABadOptionIsRefusedWithUsage) {
 }
 
 TEST(Process, WithoutItsConfigurationTheDoorSaysSoAndEnds) {
-  DoorDirectory door;
+  TempDirectory door;
   CallerScreen screen;
   RunOnTerminal(door.Path(), {"--com1", "/nonexistent/line", "--com2", "/nonexistent/line"}, screen);
-  EXPECT_TRUE(ScreenShows(screen, "Could Not Read ZORBELL.CFG"));
+  EXPECT_TRUE(screen.Shows("Could Not Read ZORBELL.CFG"));
 }
 
 
@@ -185,22 +85,17 @@ class RunningDoor {
  public:
   RunningDoor(const std::string& dir, const std::vector<std::string>& args, int callerMaster = -1)
       : callerMaster_(callerMaster) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    child_ = forkpty(&console_, nullptr, nullptr, &size);
-    if (child_ == 0) {
+    int terminal = -1;
+    EXPECT_TRUE(OpenTerminalPty(console_, terminal));  // without one the child ends with 125
+    process_.emplace(ZORBELLA_BINARY, args, [&] {
+      BecomeTerminalsProcess(console_, terminal);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      Exec(args);
-    }
+      UseXtermInUtf8();
+    });
+    close(terminal);
   }
   ~RunningDoor() {
-    if (child_ > 0 && !ended_) {
-      kill(child_, SIGKILL);
-      WaitForExit(child_);
-    }
+    process_.reset();  // killed first, so it never sees its terminal hang up
     if (console_ >= 0) close(console_);
   }
 
@@ -216,24 +111,21 @@ class RunningDoor {
 
   // Waits for the program to end and returns its status.
   int End() {
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
-    while (waitpid(child_, &status, WNOHANG) != child_) {
+    auto deadline = std::chrono::steady_clock::now() + kProcessGiveUpAfter;
+    while (!process_->Ended()) {
       if (std::chrono::steady_clock::now() > deadline) {
-        kill(child_, SIGKILL);
-        waitpid(child_, &status, 0);
+        process_->Signal(SIGKILL);
         ADD_FAILURE() << "the program did not end";
         break;
       }
       Read(50);
     }
-    ended_ = true;
     Read(50);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return process_->End();
   }
 
-  void Signal(int number) { kill(child_, number); }
-  pid_t Pid() const { return child_; }
+  void Signal(int number) { process_->Signal(number); }
+  pid_t Pid() const { return process_->Pid(); }
   // The sysop resizes the window (the door gets SIGWINCH).
   void ResizeConsole(int rows, int cols) {
     winsize size{};
@@ -278,10 +170,9 @@ class RunningDoor {
     }
   }
 
-  pid_t child_ = -1;
+  std::optional<DoorProcess> process_;
   int console_ = -1;
   int callerMaster_;
-  bool ended_ = false;
 };
 
 // The caller's end of a pty pair; the door opens the other end by its path.
@@ -312,44 +203,33 @@ struct CallerPty {
   std::string path;
 };
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 // A door directory for a remote caller on COM1: ZORBELL.CFG, DOOR.SYS and the screens.
 void PrepareRemoteCall(const std::string& dir) {
   WriteText(dir + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
-  const char* lines[] = {"COM1:", "2400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN Q PUBLIC", "SPRINGFIELD",
-                         "555-1234", "555-9876", "SECRET", "20", "42", "12/01/26", "3600", "60", "GR", "23", "N",
-                         "1,2,3", "1", "12/31/99", "1", "Y", "5", "7", "0", "0", "0", ".", "", "FRED SMITH"};
-  std::string doorSys;
-  for (const char* line : lines) doorSys += std::string(line) + "\r\n";
-  WriteText(dir + "/DOOR.SYS", doorSys);
-  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"})
-    std::filesystem::copy_file(std::string(ZORBELLA_SCREENS) + "/" + screen, dir + "/" + screen);
+  WriteText(dir + "/DOOR.SYS", DoorSysText("COM1:", "2400", "JOHN Q PUBLIC", "."));
+  CopyScreens(dir);
 }
 
 TEST(Process, ACallerOnCom1PlaysThroughThePtyAndSigtermEndsTheDoor) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCall(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
 
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
   line.Type("x");
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "This is your first visit to ZORBELLA!!!"); }));
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "This is your first visit to ZORBELLA!!!"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("This is your first visit to ZORBELLA!!!"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("This is your first visit to ZORBELLA!!!"); }));
 
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }
 
 TEST(Process, WithTheCallerOnStdioAStartUpFailureIsReportedOnStandardError) {
-  DoorDirectory door;
+  TempDirectory door;
   WriteText(door.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
-  Outcome run = RunWithPipes({"--com1", "stdio"}, door.Path());
+  PipedRun run = RunWithPipes({"--com1", "stdio"}, door.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Could Not Read DOOR.SYS"), std::string::npos) << run.err;
 }
@@ -386,19 +266,19 @@ class LineFlood {
 // at once (within a second; the bound is generous), and the caller is told and
 // sent back.
 TEST(Process, WhileTheCallerFloodsTheLineTheSysopsF8SendsHimBack) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCall(door.Path());
   CallerPty line;
   int flags = fcntl(line.master, F_GETFL);
   fcntl(line.master, F_SETFL, flags | O_NONBLOCK);
   RunningDoor zorbella(door.Path(), {"--com1", line.path, "--com2", "/nonexistent/line"}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   LineFlood flood(line.master);
   zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
   auto pressed = std::chrono::steady_clock::now();
   zorbella.TypeOnConsole("\x1b[19~");  // F8
-  bool told = zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Returning You To The BBS"); },
+  bool told = zorbella.WaitFor([&] { return zorbella.caller.Shows("Returning You To The BBS"); },
                                std::chrono::seconds(10));
   auto took = std::chrono::steady_clock::now() - pressed;
   EXPECT_TRUE(told);
@@ -419,48 +299,17 @@ namespace {
 // A generous bound for "within a second", so that a busy machine never fails it.
 constexpr double kHangUpBoundSeconds = 3.0;
 
-// Another process's fcntl lock on a whole file, held until the object goes.
-class FileLockedElsewhere {
- public:
-  explicit FileLockedElsewhere(const std::string& path) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(1);
-      (void)!write(ready[1], "x", 1);
-      for (;;) pause();
-    }
-    close(ready[1]);
-    char byte;
-    locked_ = read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-  }
-  ~FileLockedElsewhere() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool Locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  bool locked_ = false;
-};
-
 // The door with its caller on standard input and output over two pipes and no
 // terminal at all, as a BBS that pipes a door's I/O runs it.
 class PipedDoor {
  public:
   PipedDoor(const std::string& dir, const std::vector<std::string>& args) {
     int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    child_ = fork();
-    if (child_ == 0) {
+    if (pipe(in) != 0 || pipe(out) != 0) {
+      ADD_FAILURE() << "no pipes for the door";
+      return;
+    }
+    process_.emplace(ZORBELLA_BINARY, args, [&] {
       setsid();  // no controlling terminal
       dup2(in[0], 0);
       dup2(out[1], 1);
@@ -468,18 +317,14 @@ class PipedDoor {
       dup2(null, 2);
       for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      Exec(args);
-    }
+    });
     close(in[0]);
     close(out[1]);
     toDoor_ = in[1];
     fromDoor_ = out[0];
   }
   ~PipedDoor() {
-    if (child_ > 0 && !ended_) {
-      kill(child_, SIGKILL);
-      WaitForExit(child_);
-    }
+    process_.reset();
     CloseInput();
     if (fromDoor_ >= 0) close(fromDoor_);
   }
@@ -496,29 +341,26 @@ class PipedDoor {
     if (toDoor_ >= 0) close(toDoor_);
     toDoor_ = -1;
   }
-  void Signal(int number) { kill(child_, number); }
+  void Signal(int number) {
+    if (process_) process_->Signal(number);
+  }
   int EndTimed(double& seconds) {
     auto start = std::chrono::steady_clock::now();
-    int status = -1;
-    for (;;) {
-      int raw = 0;
-      if (waitpid(child_, &raw, WNOHANG) == child_) {
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        break;
-      }
-      if (std::chrono::steady_clock::now() - start > kGiveUpAfter) break;
+    seconds = 0;
+    if (!process_) return -1;
+    while (!process_->Ended()) {
+      if (std::chrono::steady_clock::now() - start > kProcessGiveUpAfter) break;
       ReadSome(fromDoor_, received_, 20);
     }
-    ended_ = status >= 0;
+    int status = process_->Ended() ? process_->End() : -1;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return status;
   }
 
  private:
-  pid_t child_ = -1;
+  std::optional<DoorProcess> process_;
   int toDoor_ = -1;
   int fromDoor_ = -1;
-  bool ended_ = false;
   std::string received_;
 };
 
@@ -536,10 +378,7 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-std::string ScoreFileBytes(const std::string& dir) {
-  std::ifstream in(dir + "/ZORSCORE.DAT", std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ScoreFileBytes(const std::string& dir) { return ReadText(dir + "/ZORSCORE.DAT"); }
 
 const std::string kOneRecord = "JOHN Q PUBLIC" + std::string(12, ' ') + std::string("\x03\0\x02\0\x01\0\x78\0", 8);
 
@@ -549,29 +388,29 @@ void PrepareRemoteCallWithRecord(const std::string& dir) {
 }
 
 TEST(ProcessHangup, ClosingTheCallersPtyAtAPromptEndsTheDoorWithinASecond) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCallWithRecord(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   line.HangUp();
   double took = 0;
   EXPECT_EQ(zorbella.EndTimed(took), 0);
   EXPECT_LT(took, kHangUpBoundSeconds);
-  EXPECT_TRUE(ScreenShows(zorbella.console, "Lost Carrier!"));
+  EXPECT_TRUE(zorbella.console.Shows("Lost Carrier!"));
   EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
 }
 
 TEST(ProcessHangup, ClosingTheSocketPeerOfAnFdLineEndsTheDoorWithinASecond) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCallWithRecord(door.Path());
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   fcntl(pair[0], F_SETFD, FD_CLOEXEC);  // the caller's end stays with the test
   RunningDoor zorbella(door.Path(), {"--com1", "fd:" + std::to_string(pair[1])}, pair[0]);
   close(pair[1]);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   close(pair[0]);
   double took = 0;
@@ -582,7 +421,7 @@ TEST(ProcessHangup, ClosingTheSocketPeerOfAnFdLineEndsTheDoorWithinASecond) {
 
 TEST(ProcessHangup, EndOfFileOnStdioAndSighupWithoutATerminalAreTheCallersHangUp) {
   for (bool bySignal : {false, true}) {
-    DoorDirectory door;
+    TempDirectory door;
     PrepareRemoteCallWithRecord(door.Path());
     PipedDoor zorbella(door.Path(), {"--com1", "stdio"});
     ASSERT_TRUE(zorbella.WaitForText(" to continue"));
@@ -600,13 +439,13 @@ TEST(ProcessHangup, EndOfFileOnStdioAndSighupWithoutATerminalAreTheCallersHangUp
 
 TEST(ProcessHangup, AHangUpOrSigtermWhileTheScoreFileIsLockedElsewhereEndsTheDoorWithinASecond) {
   for (bool byTerm : {false, true}) {
-    DoorDirectory door;
+    TempDirectory door;
     PrepareRemoteCallWithRecord(door.Path());
     FileLockedElsewhere other(door.Path() + "/ZORSCORE.DAT");
     ASSERT_TRUE(other.Locked());
     CallerPty line;
     RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-    ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+    ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
     line.Type("x");  // on to the score file, whose lock the other program holds
     zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
 
@@ -617,66 +456,66 @@ TEST(ProcessHangup, AHangUpOrSigtermWhileTheScoreFileIsLockedElsewhereEndsTheDoo
     double took = 0;
     EXPECT_EQ(zorbella.EndTimed(took), byTerm ? 143 : 0);
     EXPECT_LT(took, kHangUpBoundSeconds);
-    EXPECT_FALSE(ScreenShows(zorbella.caller, "first visit"));
+    EXPECT_FALSE(zorbella.caller.Shows("first visit"));
     EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
   }
 }
 
 TEST(ProcessHangup, AScoreFileLockedElsewhereForOverTenSecondsIsARunTimeError) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCallWithRecord(door.Path());
   FileLockedElsewhere other(door.Path() + "/ZORSCORE.DAT");
   ASSERT_TRUE(other.Locked());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
   line.Type("x");
 
   double took = 0;
   EXPECT_EQ(zorbella.EndTimed(took), 1);
   EXPECT_GT(took, 10.0);
-  EXPECT_TRUE(ScreenShows(zorbella.caller, "Error # =  70"));
+  EXPECT_TRUE(zorbella.caller.Shows("Error # =  70"));
   EXPECT_EQ(ScoreFileBytes(door.Path()), kOneRecord);
 }
 
 // The sysop's window closes in the middle of a chat: the chat ends, the door does
 // not spin on the dead terminal, and the caller plays on.
 TEST(ProcessHangup, TheSysopTerminalClosedMidChatNeitherSpinsNorDropsTheCaller) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCallWithRecord(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
   zorbella.WriteConsole("\x1b[21~");  // F10: chat
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Hi, This is FRED SMITH"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Hi, This is FRED SMITH"); }));
 
   zorbella.CloseConsole();
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "View the rules?"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }));
   double before = CpuSeconds(zorbella.Pid());
   zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
   double used = CpuSeconds(zorbella.Pid()) - before;
   EXPECT_LT(used, 0.2) << "CPU seconds in 2 s without the terminal";
 
   line.Type("y");
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "]: Y"); }));
-  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("]: Y"); }));
+  EXPECT_FALSE(zorbella.caller.Shows("Lost Carrier!"));
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }
 
 TEST(ProcessHangup, SighupWithASysopTerminalIsTheTerminalsNotTheCallers) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCallWithRecord(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   zorbella.Signal(SIGHUP);
   zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
   line.Type("x");
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.caller, "View the rules?"); }));
-  EXPECT_FALSE(ScreenShows(zorbella.caller, "Lost Carrier!"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }));
+  EXPECT_FALSE(zorbella.caller.Shows("Lost Carrier!"));
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }
@@ -686,20 +525,20 @@ TEST(ProcessHangup, SighupWithASysopTerminalIsTheTerminalsNotTheCallers) {
 namespace {
 
 TEST(ProcessTerminal, ASysopTerminalBelow80x25IsToldSoAndTheScreenComesBackWhenItGrows) {
-  DoorDirectory door;
+  TempDirectory door;
   PrepareRemoteCall(door.Path());
   CallerPty line;
   RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
-  ASSERT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
+  ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
 
   zorbella.ResizeConsole(24, 70);
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "ZORBELLA needs 80x25; this terminal is 70x24"); }));
-  EXPECT_FALSE(ScreenShows(zorbella.console, "Press any key to continue"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("ZORBELLA needs 80x25; this terminal is 70x24"); }));
+  EXPECT_FALSE(zorbella.console.Shows("Press any key to continue"));
 
   zorbella.ResizeConsole(25, 80);
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "Press any key to continue"); }));
-  EXPECT_TRUE(zorbella.WaitFor([&] { return ScreenShows(zorbella.console, "JOHN Q PUBLIC"); })) << "the status line is back";
-  EXPECT_FALSE(ScreenShows(zorbella.console, "ZORBELLA needs"));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("Press any key to continue"); }));
+  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.console.Shows("JOHN Q PUBLIC"); })) << "the status line is back";
+  EXPECT_FALSE(zorbella.console.Shows("ZORBELLA needs"));
   zorbella.Signal(SIGTERM);
   EXPECT_EQ(zorbella.End(), 143);
 }

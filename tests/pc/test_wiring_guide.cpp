@@ -8,7 +8,6 @@
 #include <pty.h>
 #include <sys/socket.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -114,12 +113,7 @@ int RunShellLine(const GuideBoard& board, const std::string& line) {
 
 // The caller's pty as a BBS with intercepted I/O gives it to a native door.
 struct CallerPty {
-  CallerPty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    openpty(&master, &slave, nullptr, nullptr, &size);
-  }
+  CallerPty() { OpenTerminalPty(master, slave); }
   ~CallerPty() {
     if (master >= 0) close(master);
     if (slave >= 0) close(slave);
@@ -436,12 +430,6 @@ TEST(WiringGuide, TheModemScriptPlaysOnTheSerialLine) {
   EXPECT_EQ(ReadText(board.DoorDir() + "/ZORSCORE.DAT").substr(0, 10), "DORA DIXON");
 }
 
-bool ScreenShows(const CallerScreen& screen, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (screen.Row(row).find(text) != std::string::npos) return true;
-  return false;
-}
-
 // The local test: a COM0: DOOR.SYS, the door on a terminal of its own, which
 // shows the game and the status line; SIGTERM ends it.
 TEST(WiringGuide, TheLocalTestPlaysOnTheTerminal) {
@@ -455,62 +443,39 @@ TEST(WiringGuide, TheLocalTestPlaysOnTheTerminal) {
   ASSERT_FALSE(command.empty());
   std::string program = command[0].rfind("./", 0) == 0 ? dir + command[0].substr(1) : command[0];
 
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int console = -1;
-  pid_t pid = forkpty(&console, nullptr, nullptr, &size);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  int console = -1, terminal = -1;
+  ASSERT_TRUE(OpenTerminalPty(console, terminal));
+  struct CloseAtEnd {
+    int fd;
+    ~CloseAtEnd() { close(fd); }
+  } closeConsole{console};  // after the door is ended
+  DoorProcess door(program, std::vector<std::string>(command.begin() + 1, command.end()), [&] {
+    BecomeTerminalsProcess(console, terminal);
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm", 1);
     setenv("LANG", "C.UTF-8", 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (size_t i = 1; i < command.size(); ++i) argv.push_back(const_cast<char*>(command[i].c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  struct Reaper {
-    pid_t pid;
-    int fd;
-    bool ended = false;
-    ~Reaper() {
-      if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-      close(fd);
-    }
-  } reaper{pid, console};
+  });
+  close(terminal);
 
   CallerScreen screen;
   auto waitFor = [&](const std::string& text) {
     auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!ScreenShows(screen, text) && Clock::now() < deadline) {
+    while (!screen.Shows(text) && Clock::now() < deadline) {
       std::string bytes;
       if (!ReadSome(console, bytes, 50)) return false;
       screen.FeedUtf8(bytes);
     }
-    return ScreenShows(screen, text);
+    return screen.Shows(text);
   };
   EXPECT_TRUE(waitFor("Press any key to continue"));
   EXPECT_TRUE(waitFor("EVE EVANS"));  // the status line
   Send(console, " ");
   EXPECT_TRUE(waitFor("This is your first visit to ZORBELLA!!!"));
 
-  kill(pid, SIGTERM);
-  int status = 0;
-  auto deadline = Clock::now() + kProcessGiveUpAfter;
-  while (!reaper.ended && Clock::now() < deadline) {
-    reaper.ended = waitpid(pid, &status, WNOHANG) == pid;
-    std::string bytes;
-    ReadSome(console, bytes, 20);
-  }
-  ASSERT_TRUE(reaper.ended) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 143);
+  door.Signal(SIGTERM);
+  std::string bytes;
+  EXPECT_EQ(door.End(console, &bytes), 143);
+  EXPECT_TRUE(door.Exited()) << "ended by a signal, not by exiting";
 }
 
 }  // namespace

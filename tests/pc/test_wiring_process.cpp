@@ -3,140 +3,23 @@
 // nodes that share one ZORBELL.CFG through --drive.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/door_process.h"
 
 namespace {
 
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
-
-constexpr auto kGiveUpAfter = seconds(60);
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A directory of its own for one test, removed at the end.
-class TempDirectory {
- public:
-  TempDirectory() {
-    char name[] = "/tmp/zorbella-wiring-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempDirectory() { std::filesystem::remove_all(path_); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Reads what is there, or waits up to timeoutMs for it; false at end of file.
-bool ReadSome(int fd, std::string& into, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return true;
-  char buffer[4096];
-  ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  into.append(buffer, static_cast<size_t>(n));
-  return true;
-}
-
-// Takes what is left to read once the writer has gone.
-void Drain(int fd, std::string& into) {
-  for (;;) {
-    size_t before = into.size();
-    if (!ReadSome(fd, into, 50) || into.size() == before) return;
-  }
-}
-
-void Send(int fd, const std::string& bytes) { (void)!write(fd, bytes.data(), bytes.size()); }
-
-// The door as a child process; a test that ends early kills it.
-class Door {
- public:
-  // Forks; the child runs setUp (its descriptors, directory and environment)
-  // and then becomes the program with the given arguments.
-  Door(const std::vector<std::string>& args, const std::function<void()>& setUp) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    setUp();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(ZORBELLA_BINARY));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ZORBELLA_BINARY, argv.data());
-    _exit(127);
-  }
-  ~Door() {
-    if (pid_ <= 0 || ended_) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-
-  // True once the program has ended (its status is then kept).
-  bool Ended() {
-    if (ended_) return true;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-    ended_ = true;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
-  }
-
-  // Waits for the end, reading fd meanwhile (so the program never blocks on it)
-  // into output; -1 when the program did not end in time.
-  int End(int fd = -1, std::string* output = nullptr) {
-    std::string ignored;
-    std::string& into = output ? *output : ignored;
-    auto deadline = Clock::now() + kGiveUpAfter;
-    while (!Ended()) {
-      if (Clock::now() > deadline) {
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-      }
-      if (fd >= 0) {
-        ReadSome(fd, into, 20);
-      } else {
-        std::this_thread::sleep_for(milliseconds(10));
-      }
-    }
-    if (fd >= 0) Drain(fd, into);
-    return status_;
-  }
-
-  void Signal(int number) { kill(pid_, number); }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int status_ = -1;
-};
 
 // In the child: into dir, standard error into a file, the usual terminal settings.
 void ChildBasics(const std::string& dir, const std::string& errPath) {
@@ -148,50 +31,10 @@ void ChildBasics(const std::string& dir, const std::string& errPath) {
   setenv("LANG", "C.UTF-8", 1);
 }
 
-std::string DoorSysText(const std::string& port, const std::string& name) {
-  std::vector<std::string> lines = {port, "2400", "8", "1", "N", "Y", "Y", "Y", "Y", name, "SPRINGFIELD",
-                                    "555-1234", "555-9876", "SECRET", "20", "42", "12/01/26", "3600", "60",
-                                    "GR", "23", "N", "1,2,3", "1", "12/31/99", "1", "Y", "5", "7", "0", "0",
-                                    "0", ".", "", "FRED SMITH"};
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // A door directory: ZORBELL.CFG naming dropPath, and the screens.
 void PrepareDoor(const std::string& dir, const std::string& dropPath) {
   WriteText(dir + "/ZORBELL.CFG", dropPath + "\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
-  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"})
-    std::filesystem::copy_file(std::string(ZORBELLA_SCREENS) + "/" + screen, dir + "/" + screen);
-}
-
-// Runs the program with its standard input from /dev/null and pipes for its output.
-struct PipedRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-PipedRun RunWithPipes(const std::vector<std::string>& args) {
-  int out[2], err[2];
-  PipedRun run;
-  if (pipe(out) != 0 || pipe(err) != 0) return run;
-  Door door(args, [&] {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-  });
-  close(out[1]);
-  close(err[1]);
-  while (ReadSome(out[0], run.out, 1000)) {
-  }
-  while (ReadSome(err[0], run.err, 1000)) {
-  }
-  close(out[0]);
-  close(err[0]);
-  run.status = door.End();
-  return run;
+  CopyScreens(dir);
 }
 
 TEST(Wiring, HelpListsTheLinesTheirOptionsTheDrivesAndTheExitStatuses) {
@@ -225,47 +68,32 @@ TEST(Wiring, BadLinesAndDrivesEndWithStatus2AndTheUsage) {
 TEST(Wiring, AnUnwiredComPortSaysWhatToPassAndNoShellRuns) {
   TempDirectory dir;
   PrepareDoor(dir.Path(), ".");
-  WriteText(dir.Path() + "/DOOR.SYS", DoorSysText("COM1:", "JOHN Q PUBLIC"));
+  WriteText(dir.Path() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "JOHN Q PUBLIC", "."));
   std::string marker = dir.Path() + "/SHELL-RAN";
   std::string shell = dir.Path() + "/shell.sh";
   WriteText(shell, "#!/bin/sh\ntouch '" + marker + "'\n");
   chmod(shell.c_str(), 0755);
   std::string errPath = dir.Path() + "/stderr.txt";
 
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int console = -1;
-  pid_t pid = forkpty(&console, nullptr, nullptr, &size);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  int console = -1, terminal = -1;
+  ASSERT_TRUE(OpenTerminalPty(console, terminal));
+  DoorProcess door(ZORBELLA_BINARY, {}, [&] {
+    BecomeTerminalsProcess(console, terminal);
     ChildBasics(dir.Path(), errPath);
     setenv("SHELL", shell.c_str(), 1);
-    execl(ZORBELLA_BINARY, ZORBELLA_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  struct Reaper {
-    pid_t pid;
-    bool ended = false;
-    ~Reaper() {
-      if (ended) return;
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  } reaper{pid};
+  });
+  close(terminal);
   auto start = Clock::now();
   std::string screen;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    ASSERT_LT(Clock::now() - start, kGiveUpAfter) << "the program did not end";
+  while (!door.Ended()) {
+    ASSERT_LT(Clock::now() - start, kProcessGiveUpAfter) << "the program did not end";
     Send(console, "\x1b[15~");  // F5, the sysop's shell key
     ReadSome(console, screen, 20);
   }
-  reaper.ended = true;
   close(console);
 
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(door.Exited());
+  EXPECT_EQ(door.End(), 1);
   EXPECT_LT(Clock::now() - start, seconds(3));
   EXPECT_FALSE(std::filesystem::exists(marker));
   std::string err = ReadText(errPath);
@@ -285,12 +113,12 @@ TEST(Wiring, AnUnwiredComPortSaysWhatToPassAndNoShellRuns) {
 TEST(Wiring, ALocalLoginOnStdioWithoutATerminalPlaysOnStdio) {
   TempDirectory dir;
   PrepareDoor(dir.Path(), ".");
-  WriteText(dir.Path() + "/DOOR.SYS", DoorSysText("COM0:", "JOHN Q PUBLIC"));
+  WriteText(dir.Path() + "/DOOR.SYS", DoorSysText("COM0:", "2400", "JOHN Q PUBLIC", "."));
   std::string errPath = dir.Path() + "/stderr.txt";
   int toDoor[2], fromDoor[2];
   ASSERT_EQ(pipe(toDoor), 0);
   ASSERT_EQ(pipe(fromDoor), 0);
-  Door door({"--com1", "stdio"}, [&] {
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio"}, [&] {
     ChildBasics(dir.Path(), errPath);
     dup2(toDoor[0], 0);
     dup2(fromDoor[1], 1);
@@ -329,7 +157,7 @@ TEST(Wiring, AFailureIsReportedAfterTheCallersTerminalIsRestored) {
   termios before{};
   ASSERT_EQ(tcgetattr(slave, &before), 0);
   ASSERT_TRUE(before.c_oflag & OPOST);
-  Door door({"--com1", "stdio"}, [&] {
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio"}, [&] {
     if (chdir(dir.Path().c_str()) != 0) _exit(126);
     setsid();
     dup2(slave, 0);
@@ -353,64 +181,6 @@ TEST(Wiring, AFailureIsReportedAfterTheCallersTerminalIsRestored) {
     EXPECT_TRUE(at > 0 && output[at - 1] == '\r') << "a bare line feed at " << at << " in: " << output;
 }
 
-// The answers of a caller who plays every first roll and stops there, and says no
-// to every other question, until the door asks for player data.
-struct Prompt {
-  const char* marker;
-  const char* answer;
-};
-constexpr Prompt kPrompts[] = {
-    {"to continue", " "},          {"View the rules? [", "N\r"}, {"Change or Play it? ", "P\r"},
-    {"Y/N/D/C/R/Q", "N\r"},        {"Y/N/C/R/Q", "N\r"},         {" again? [", "N\r"},
-    {"View Player Data? [", "N\r"},
-};
-
-// The earliest prompt after from whose question is complete ("]: " or the end
-// of "Press any key"); -1 when none is.
-int NextPrompt(const std::string& sent, size_t from, size_t& at, size_t& end) {
-  int found = -1;
-  for (int i = 0; i < static_cast<int>(std::size(kPrompts)); ++i) {
-    size_t pos = sent.find(kPrompts[i].marker, from);
-    if (pos == std::string::npos || (found >= 0 && pos >= at)) continue;
-    found = i;
-    at = pos;
-  }
-  if (found < 0) return -1;
-  size_t complete = sent.find(found == 0 ? " " : "]: ", at + std::strlen(kPrompts[found].marker) - 1);
-  if (complete == std::string::npos) return -1;
-  end = complete;
-  return found;
-}
-
-// Plays one whole game as a caller on the pty's far side; true once the door has
-// asked for player data and been answered.
-bool PlayOneGame(int caller, std::string& sent) {
-  size_t from = 0;
-  auto deadline = Clock::now() + kGiveUpAfter;
-  auto lastAnswer = Clock::now();
-  const char* answer = nullptr;
-  while (Clock::now() < deadline) {
-    if (!ReadSome(caller, sent, 20)) return false;
-    size_t at = 0, end = 0;
-    int prompt = NextPrompt(sent, from, at, end);
-    if (prompt < 0) {
-      // A reply taken before the door had emptied its buffer: say it again.
-      if (answer && Clock::now() - lastAnswer > seconds(3)) {
-        Send(caller, answer);
-        lastAnswer = Clock::now();
-      }
-      continue;
-    }
-    std::this_thread::sleep_for(milliseconds(20));
-    answer = kPrompts[prompt].answer;
-    Send(caller, answer);
-    lastAnswer = Clock::now();
-    from = end;
-    if (std::string(kPrompts[prompt].marker) == "View Player Data? [") return true;
-  }
-  return false;
-}
-
 // Two nodes start the door in the same directory with one ZORBELL.CFG naming D:;
 // each maps D: to its own node directory.
 TEST(Wiring, TwoNodesReadTheirOwnDropFilesThroughDAndShareTheScoreFile) {
@@ -422,18 +192,14 @@ TEST(Wiring, TwoNodesReadTheirOwnDropFilesThroughDAndShareTheScoreFile) {
   for (int node = 1; node <= 2; ++node) {
     std::string nodeDir = dir.Path() + "/node" + std::to_string(node);
     std::filesystem::create_directories(nodeDir);
-    WriteText(nodeDir + (node == 1 ? "/DOOR.SYS" : "/door.sys"), DoorSysText("COM1:", names[node - 1]));
+    WriteText(nodeDir + (node == 1 ? "/DOOR.SYS" : "/door.sys"), DoorSysText("COM1:", "2400", names[node - 1], "."));
   }
   for (int node = 1; node <= 2; ++node) {
     std::string nodeDir = dir.Path() + "/node" + std::to_string(node);
-    int caller = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
     int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    caller = master;
-    Door door({"--com1", "stdio", "--drive", "D=" + nodeDir}, [&] {
+    ASSERT_TRUE(OpenTerminalPty(master, slave));
+    int caller = master;
+    DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio", "--drive", "D=" + nodeDir}, [&] {
       ChildBasics(doorDir, nodeDir + "/stderr.txt");
       setsid();
       dup2(slave, 0);
@@ -443,7 +209,8 @@ TEST(Wiring, TwoNodesReadTheirOwnDropFilesThroughDAndShareTheScoreFile) {
     });
     close(slave);
     std::string sent;
-    EXPECT_TRUE(PlayOneGame(caller, sent)) << "node " << node << ":\n" << sent;
+    PlainCaller callerSide(caller);
+    EXPECT_TRUE(PlayOneGame(callerSide, sent)) << "node " << node << ":\n" << sent;
     EXPECT_EQ(door.End(caller, &sent), 0) << ReadText(nodeDir + "/stderr.txt");
     close(caller);
   }

@@ -9,12 +9,12 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "game/zorbella.h"
 #include "pc/program.h"
 #include "records/bulletins.h"
 #include "records_fixture.h"
+#include "support/node_processes.h"
 
 namespace {
 
@@ -107,28 +107,8 @@ int LeaveOnNodeZero() {
 
 TEST_F(BulletinsNodesTest, TwentyNodesOfNodeZeroLeavingAtOnceAllReturnWithWholeBulletins) {
   WriteExpected();
-  int gate[2];
-  ASSERT_EQ(pipe(gate), 0);
-  std::vector<pid_t> nodes;
-  for (int node = 0; node < kNodes; ++node) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(gate[1]);
-      char byte;
-      while (read(gate[0], &byte, 1) > 0) {
-      }
-      _exit(LeaveOnNodeZero());
-    }
-    nodes.push_back(pid);
-  }
-  close(gate[0]);
-  close(gate[1]);  // end of file at the gate: every node leaves now
-
-  for (pid_t pid : nodes) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "node process status " << status;
-  }
+  NodeProcesses nodes(kNodes, [](int) { return LeaveOnNodeZero(); });
+  ASSERT_NO_FATAL_FAILURE(nodes.ExpectAllSucceeded());
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), expectedPlain);
   EXPECT_EQ(machine.ReadFile("ZORBULL.ANS"), expectedAnsi);
   EXPECT_EQ(FilesIn(machine.Dir()), (std::set<std::string>{"ZORBULL.ANS", "ZORBULL.TXT", "ZORSCORE.DAT"}));

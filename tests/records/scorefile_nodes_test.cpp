@@ -1,14 +1,11 @@
 // Several nodes sharing ZORSCORE.DAT: games that end at the same moment on
 // different nodes each keep their record, whole and only once.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <set>
 #include <string>
-#include <vector>
 
 #include "records/scorefile.h"
 #include "records_fixture.h"
+#include "support/node_processes.h"
 
 namespace {
 
@@ -35,35 +32,11 @@ int PlayGamesOnNode(int node) {
   return 0;
 }
 
-// Starts one process per node, all held at a gate that opens for all at once.
-std::vector<pid_t> StartNodes() {
-  int gate[2];
-  EXPECT_EQ(pipe(gate), 0);
-  std::vector<pid_t> nodes;
-  for (int node = 0; node < kNodes; ++node) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(gate[1]);
-      char byte;
-      while (read(gate[0], &byte, 1) > 0) {
-      }
-      _exit(PlayGamesOnNode(node));  // no destructors: the parent owns the directory
-    }
-    nodes.push_back(pid);
-  }
-  close(gate[0]);
-  close(gate[1]);  // end of file at the gate: every node starts now
-  return nodes;
-}
-
 using ScoreFileNodesTest = RecordsTest;
 
 TEST_F(ScoreFileNodesTest, TwentyNodesFinishingGamesAtOnceLeaveTwentyIntactRecords) {
-  for (pid_t pid : StartNodes()) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "node process status " << status;
-  }
+  NodeProcesses nodes(kNodes, PlayGamesOnNode);
+  ASSERT_NO_FATAL_FAILURE(nodes.ExpectAllSucceeded());
 
   std::string file = ScoreFile();
   ASSERT_EQ(file.size(), static_cast<size_t>(kNodes * 33));

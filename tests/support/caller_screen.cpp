@@ -99,6 +99,12 @@ std::string CallerScreen::Text(int row, int col, int length) const {
 
 std::string CallerScreen::Row(int row) const { return Text(row, 1, cols_); }
 
+bool CallerScreen::Shows(const std::string& text) const {
+  for (int row = 1; row <= rows_; ++row)
+    if (Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 uint8_t CallerScreen::Attr(int row, int col) const {
   if (row < 1 || row > rows_ || col < 1 || col > cols_) return 0x07;
   VTermScreenCell cell{};

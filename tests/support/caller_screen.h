@@ -38,6 +38,8 @@ class CallerScreen {
   // The characters of a stretch of a row as CP437 bytes ('?' for any other).
   std::string Text(int row, int col, int length) const;
   std::string Row(int row) const;
+  // True when text stands on one of the rows.
+  bool Shows(const std::string& text) const;
   // The cell's colours as a PC attribute, reverse video applied.
   uint8_t Attr(int row, int col) const;
   // The cursor, from 1.

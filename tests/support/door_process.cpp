@@ -1,108 +1,16 @@
 #include "support/door_process.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <thread>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
-
-TempDirectory::TempDirectory() {
-  char name[] = "/tmp/zorbella-door-XXXXXX";
-  path_ = mkdtemp(name);
-}
-
-TempDirectory::~TempDirectory() { std::filesystem::remove_all(path_); }
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool ReadSome(int fd, std::string& into, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return true;
-  char buffer[4096];
-  ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  into.append(buffer, static_cast<size_t>(n));
-  return true;
-}
-
-void Drain(int fd, std::string& into) {
-  for (;;) {
-    size_t before = into.size();
-    if (!ReadSome(fd, into, 50) || into.size() == before) return;
-  }
-}
-
-void Send(int fd, const std::string& bytes) { (void)!write(fd, bytes.data(), bytes.size()); }
-
-DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::function<void()>& setUp) {
-  pid_ = fork();
-  if (pid_ != 0) return;
-  setUp();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
-}
-
-DoorProcess::~DoorProcess() {
-  if (pid_ <= 0 || ended_) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-}
-
-bool DoorProcess::Ended() {
-  if (ended_) return true;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-  ended_ = true;
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return true;
-}
-
-int DoorProcess::End(int fd, std::string* output) {
-  std::string ignored;
-  std::string& into = output ? *output : ignored;
-  auto deadline = Clock::now() + kProcessGiveUpAfter;
-  while (!Ended()) {
-    if (Clock::now() > deadline) {
-      ADD_FAILURE() << "the program did not end";
-      return -1;
-    }
-    if (fd >= 0) {
-      ReadSome(fd, into, 20);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  if (fd >= 0) Drain(fd, into);
-  return status_;
-}
-
-void DoorProcess::Signal(int number) { kill(pid_, number); }
 
 std::string DoorSysText(const std::string& port, const std::string& speed, const std::string& name,
                         const std::string& mainDir) {
@@ -122,6 +30,29 @@ std::string Door32SysText(int commType, int handle, const std::string& speed, co
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
+}
+
+PipedRun RunWithPipes(const std::vector<std::string>& args, const std::string& dir) {
+  int out[2], err[2];
+  PipedRun run;
+  if (pipe(out) != 0 || pipe(err) != 0) return run;
+  DoorProcess door(ZORBELLA_BINARY, args, [&] {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+  });
+  close(out[1]);
+  close(err[1]);
+  while (ReadSome(out[0], run.out, 1000)) {
+  }
+  while (ReadSome(err[0], run.err, 1000)) {
+  }
+  close(out[0]);
+  close(err[0]);
+  run.status = door.End();
+  return run;
 }
 
 void CopyScreens(const std::string& dir) {

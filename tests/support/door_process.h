@@ -1,68 +1,22 @@
-// Helpers for tests that run the real program as a BBS starts it: a directory of
-// its own, the program as a child process that is always ended, reads with a time
-// limit, drop files, and a caller who answers every prompt of one game.
+// Helpers for tests that run the real program as a BBS starts it: drop files,
+// the screens, and a caller who answers every prompt of one game; with the
+// directory, file, descriptor and child-process helpers they use.
 //
 // Example:
 //   TempDirectory dir;
-//   DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio"}, [&] { /* child set-up */ });
-//   EXPECT_EQ(door.End(callerFd, &seen), 0);
+//   WriteText(dir.Path() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "JOHN Q PUBLIC", "."));
+//   CopyScreens(dir.Path());
+//   PlainCaller caller(callerFd);
+//   EXPECT_TRUE(PlayOneGame(caller, seen));
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
-constexpr auto kProcessGiveUpAfter = std::chrono::seconds(60);
-
-// A fresh directory under /tmp, removed with everything in it at the end.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void WriteText(const std::string& path, const std::string& text);
-std::string ReadText(const std::string& path);
-
-// Reads what is there, or waits up to timeoutMs for it; false at end of file.
-bool ReadSome(int fd, std::string& into, int timeoutMs);
-// Takes what is left to read once the writer has gone.
-void Drain(int fd, std::string& into);
-void Send(int fd, const std::string& bytes);
-
-// The program as a child process; a test that ends early kills it (SIGKILL), so
-// no process outlives its test.
-class DoorProcess {
- public:
-  // Forks; the child runs setUp (its descriptors, directory and environment)
-  // and then becomes program with the given arguments.
-  DoorProcess(const std::string& program, const std::vector<std::string>& args,
-              const std::function<void()>& setUp);
-  ~DoorProcess();
-  DoorProcess(const DoorProcess&) = delete;
-  DoorProcess& operator=(const DoorProcess&) = delete;
-
-  // True once the program has ended (its status is then kept).
-  bool Ended();
-  // Waits for the end, reading fd meanwhile (so the program never blocks on it)
-  // into output; -1, with a test failure, when it did not end in time.
-  int End(int fd = -1, std::string* output = nullptr);
-  void Signal(int number);
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int status_ = -1;
-};
+#include "support/child_process.h"
+#include "support/descriptor_io.h"
+#include "support/temp_directory.h"
+#include "support/text_files.h"
 
 // The 35 lines of a DOOR.SYS for a caller on port ("COM1:") at speed, with
 // mainDir as the BBS's main directory (line 33).
@@ -71,6 +25,16 @@ std::string DoorSysText(const std::string& port, const std::string& speed, const
 // The 11 lines of a DOOR32.SYS: comm type, handle, speed, name, ANSI, node.
 std::string Door32SysText(int commType, int handle, const std::string& speed, const std::string& name,
                           int node);
+
+// What a run with pipes left: its exit status and its two outputs.
+struct PipedRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs the program with its standard input from /dev/null and pipes for its
+// output, in dir when one is given, until it ends.
+PipedRun RunWithPipes(const std::vector<std::string>& args, const std::string& dir = "");
 
 // Copies the shipped screen files into dir.
 void CopyScreens(const std::string& dir);

@@ -1,0 +1,77 @@
+#include "support/child_process.h"
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/descriptor_io.h"
+
+using Clock = std::chrono::steady_clock;
+
+bool OpenTerminalPty(int& master, int& slave) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
+}
+
+void BecomeTerminalsProcess(int master, int slave) {
+  close(master);
+  if (login_tty(slave) != 0) _exit(125);
+}
+
+DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::function<void()>& setUp) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  setUp();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+DoorProcess::~DoorProcess() {
+  if (pid_ <= 0 || ended_) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool DoorProcess::Ended() {
+  if (ended_) return true;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  ended_ = true;
+  exited_ = WIFEXITED(status);
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+int DoorProcess::End(int fd, std::string* output) {
+  std::string ignored;
+  std::string& into = output ? *output : ignored;
+  auto deadline = Clock::now() + kProcessGiveUpAfter;
+  while (!Ended()) {
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "the program did not end";
+      return -1;
+    }
+    if (fd >= 0) {
+      ReadSome(fd, into, 20);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (fd >= 0) Drain(fd, into);
+  return status_;
+}
+
+void DoorProcess::Signal(int number) { kill(pid_, number); }
