@@ -36,7 +36,7 @@ void VideoMemory::ScrollUp(int count, int top, int left, int bottom, int right, 
     return;
   }
   for (int r = top; r + count <= bottom; ++r)
-    for (int c = left; c <= right; ++c) cells[r][c] = cells[r + count][c];
+    std::copy(&cells[r + count][left], &cells[r + count][right] + 1, &cells[r][left]);
   Clear(bottom - count + 1, left, bottom, right, attr);
 }
 
