@@ -13,24 +13,6 @@ bool PassesAsItself(uint8_t byte) { return byte < 0x80; }
 
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-void AppendUtf8(char32_t ch, std::vector<uint8_t>& out) {
-  if (ch < 0x80) {
-    out.push_back(static_cast<uint8_t>(ch));
-  } else if (ch < 0x800) {
-    out.push_back(static_cast<uint8_t>(0xC0 | (ch >> 6)));
-    out.push_back(static_cast<uint8_t>(0x80 | (ch & 0x3F)));
-  } else if (ch < 0x10000) {
-    out.push_back(static_cast<uint8_t>(0xE0 | (ch >> 12)));
-    out.push_back(static_cast<uint8_t>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<uint8_t>(0x80 | (ch & 0x3F)));
-  } else {
-    out.push_back(static_cast<uint8_t>(0xF0 | (ch >> 18)));
-    out.push_back(static_cast<uint8_t>(0x80 | ((ch >> 12) & 0x3F)));
-    out.push_back(static_cast<uint8_t>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<uint8_t>(0x80 | (ch & 0x3F)));
-  }
-}
-
 // The CP437 byte for a character from the caller. Glyphs that CP437 keeps in the
 // control range (a smiley is 0x01, a note 0x0D) would arrive as control keys, so
 // they count as missing too.
@@ -41,12 +23,33 @@ uint8_t Cp437ForCharacter(char32_t ch) {
 
 }  // namespace
 
+std::string Utf8Of(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
 void AppendUtf8OfCp437(uint8_t byte, std::vector<uint8_t>& out) {
   if (PassesAsItself(byte)) {
     out.push_back(byte);
     return;
   }
-  AppendUtf8(Cp437ToUnicode(byte), out);
+  const std::string utf8 = Utf8Of(Cp437ToUnicode(byte));
+  out.insert(out.end(), utf8.begin(), utf8.end());
 }
 
 void Utf8Decoder::Take(uint8_t byte, std::vector<uint8_t>& out) {

@@ -8,9 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pc {
+
+// The UTF-8 form of a character.
+std::string Utf8Of(char32_t ch);
 
 // Appends the UTF-8 form of a CP437 byte.
 void AppendUtf8OfCp437(uint8_t byte, std::vector<uint8_t>& out);

@@ -7,29 +7,12 @@
 #include <utility>
 
 #include "pc/cp437.h"
+#include "pc/utf8_codec.h"
 
 namespace {
 
 // ANSI colour numbers (red = 1, blue = 4) to the PC's (blue = 1, red = 4).
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
 
 // A colour as a PC colour number 0-15; fallback for the terminal's default.
 int PcColour(const VTermColor& colour, int fallback) {
@@ -57,7 +40,7 @@ void CallerScreen::Feed(std::string_view cp437) {
     if (byte < 0x20 || byte == 0x7F)
       utf8 += c;
     else
-      AppendUtf8(utf8, pc::Cp437ToUnicode(byte));
+      utf8 += pc::Utf8Of(pc::Cp437ToUnicode(byte));
   }
   FeedUtf8(utf8);
 }
