@@ -30,6 +30,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/program.h"
+#include "support/session_setup.h"
 
 namespace {
 
@@ -100,21 +101,6 @@ class EchoWatch : public pc::HostEnvironment {
   double latencyMs_ = 0;
 };
 
-void StartLocalSession() {
-  ResetProgramState();
-  DoorSessionData& s = DoorSession;
-  s.LocalMode = 1;
-  BindLocalFlag(&s.LocalMode);
-  s.CrLf = "\r\n";
-  s.TimeExpiredText = "\r\n\r\nYour Time Has Expired!\r\n";
-  s.TimeWarningText = "\r\nYou Have Less Than 5 Minutes Left!\r\n\r\n";
-  s.AnsiClearText = "\x1b[2J";
-  s.AnsiMode = 1;
-  s.PageLength = 23;
-  s.MinutesAllowed = 60;
-  s.StartTime = GetTime();
-}
-
 double ThreadCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
@@ -136,7 +122,8 @@ int main() {
   pc::Machine machine(clock, host);
   host.machine_ = &machine;
   pc::Machine::Install(&machine);
-  StartLocalSession();
+  ResetProgramState();
+  StartLocalSession(60, true);
 
   // (a) Waiting at a prompt for 10 s.
   std::thread enter([&] {

@@ -12,9 +12,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <functional>
 #include <optional>
 #include <cstdlib>
@@ -363,20 +360,6 @@ class PipedDoor {
   int fromDoor_ = -1;
   std::string received_;
 };
-
-// CPU time (user + system) a process has used, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t end = stat.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(end + 2));
-  std::string field;
-  long ticks = 0;
-  for (int n = 3; n <= 15 && fields >> field; ++n)
-    if (n >= 14) ticks += std::stol(field);
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 std::string ScoreFileBytes(const std::string& dir) { return ReadText(dir + "/ZORSCORE.DAT"); }
 

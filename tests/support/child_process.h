@@ -24,6 +24,10 @@ bool OpenTerminalPty(int& master, int& slave);
 // standard input, output and error, as forkpty does, and closes master.
 void BecomeTerminalsProcess(int master, int slave);
 
+// CPU time (user + system) a process has used so far, in seconds; -1 when it
+// cannot be read.
+double CpuSeconds(pid_t pid);
+
 // The program as a child process; a test that ends early kills it (SIGKILL), so
 // no process outlives its test.
 class DoorProcess {
