@@ -191,6 +191,7 @@ std::string UsageText() {
          "  0    normal end, sent back by the sysop, carrier lost, time or no-response limit\n"
          "  1    start-up failure or run-time error (the local screen goes to standard error)\n"
          "  2    bad options\n"
+         "  70   an internal failure of the program (its message goes to standard error)\n"
          "  143  ended by SIGTERM\n";
 }
 
