@@ -142,6 +142,17 @@ std::unique_ptr<DoorProcess> StartOnPty(const DoorEntry& entry, CallerPty& pty, 
   return door;
 }
 
+// Runs the guide's pty entry with a caller who plays one whole game; the door's
+// exit status, with its standard error in errPath.
+int PlayAWholeGameOnThePtyEntry(GuideBoard& board, const std::string& errPath) {
+  CallerPty pty;
+  auto door = StartOnPty(board.Entry("pty"), pty, errPath);
+  PlainCaller caller(pty.master);
+  std::string seen;
+  EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
+  return door->End(pty.master, &seen);
+}
+
 TEST(WiringGuide, TheReadmeHoldsEveryExample) {
   for (const char* name : {"ZORBELL.CFG", "pty", "pty-utf8", "socket", "modem", "local", "DUMMYLOK.DAT"})
     EXPECT_FALSE(GuideBlock(name).empty()) << name;
@@ -154,9 +165,10 @@ TEST(WiringGuide, TheReadmeHoldsEveryExample) {
   }
 }
 
-// A Synchronet-style node: DOOR.SYS in the node directory, the DUMMYLOK.DAT marker made as the guide says, the door started from its own
-// directory with %n (ending in a slash) as D:. The caller plays a whole game; the
-// score file and the bulletins are where the one ZORBELL.CFG names them.
+// A Synchronet-style node: DOOR.SYS in the node directory, the DUMMYLOK.DAT
+// marker made as the guide says, the door started from its own directory with %n
+// (ending in a slash) as D:. The caller plays a whole game; the score file and
+// the bulletins are where the one ZORBELL.CFG names them.
 TEST(WiringGuide, APtyNodeWithDoorSysPlaysAWholeGame) {
   GuideBoard board;
   WriteText(board.NodeDir() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "ALICE ANDERS", board.Root() + "/sbbs"));
@@ -165,13 +177,8 @@ TEST(WiringGuide, APtyNodeWithDoorSysPlaysAWholeGame) {
   EXPECT_EQ(RunShellLine(board, marker[0]), 0);
   EXPECT_TRUE(std::filesystem::exists(board.Root() + "/sbbs/DUMMYLOK.DAT"));
 
-  CallerPty pty;
   std::string errPath = board.Root() + "/stderr.txt";
-  auto door = StartOnPty(board.Entry("pty"), pty, errPath);
-  PlainCaller caller(pty.master);
-  std::string seen;
-  EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
-  EXPECT_EQ(door->End(pty.master, &seen), 0) << ReadText(errPath);
+  EXPECT_EQ(PlayAWholeGameOnThePtyEntry(board, errPath), 0) << ReadText(errPath);
 
   EXPECT_EQ(ReadText(errPath), "");
   EXPECT_EQ(ReadText(board.DoorDir() + "/ZORSCORE.DAT").substr(0, 12), "ALICE ANDERS");
@@ -185,13 +192,8 @@ TEST(WiringGuide, APtyNodeWithDoor32SysPlaysAWholeGame) {
   GuideBoard board;
   WriteText(board.NodeDir() + "/door32.sys", Door32SysText(2, 0, "2400", "BOB BAKER", 1));
 
-  CallerPty pty;
   std::string errPath = board.Root() + "/stderr.txt";
-  auto door = StartOnPty(board.Entry("pty"), pty, errPath);
-  PlainCaller caller(pty.master);
-  std::string seen;
-  EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
-  EXPECT_EQ(door->End(pty.master, &seen), 0) << ReadText(errPath);
+  EXPECT_EQ(PlayAWholeGameOnThePtyEntry(board, errPath), 0) << ReadText(errPath);
 
   EXPECT_EQ(ReadText(board.DoorDir() + "/ZORSCORE.DAT").substr(0, 9), "BOB BAKER");
   EXPECT_NE(ReadText(board.TextDir() + "/zorbella.txt").find("BOB BAKER"), std::string::npos);
