@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "pc/line_shaper.h"
+
 namespace pc {
 
 class Line {
@@ -50,6 +52,9 @@ class Line {
 
   // Restores the line's settings at program end, leaving the call up.
   virtual void Release() {}
+
+  // What the line's shapers have learned from the bytes so far.
+  virtual LineFacts Facts() const { return {}; }
 };
 
 // Opens a host endpoint: a device path (/dev/ttyS0, a pty), "stdio" or "fd:N".

@@ -23,6 +23,7 @@ class LineLayer : public Line {
   void SetModemControl(bool dtr, bool rts) override { inner_->SetModemControl(dtr, rts); }
   int WaitDescriptor() const override { return inner_->WaitDescriptor(); }
   void Release() override { inner_->Release(); }
+  LineFacts Facts() const override { return inner_->Facts(); }
 
  protected:
   Line& Inner() { return *inner_; }

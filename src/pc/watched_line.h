@@ -26,6 +26,7 @@ class WatchedLine : public Line {
   void SetModemControl(bool dtr, bool rts) override { line_.SetModemControl(dtr, rts); }
   int WaitDescriptor() const override { return line_.WaitDescriptor(); }
   void Release() override { line_.Release(); }
+  LineFacts Facts() const override { return line_.Facts(); }
 
   // Whether bytes were asked for since the last call.
   bool TakeAskedForBytes();

@@ -1,0 +1,13 @@
+// The PC service through which the door reads what a serial port's line has
+// learned from its bytes (a handshake's fields, a terminal size).
+#pragma once
+
+#include "pc/line_shaper.h"
+
+namespace pc {
+
+// The facts of the line at COM1 (port 0) or COM2 (port 1); empty when the port
+// has no line or the line has learned nothing.
+LineFacts SerialLineFacts(int port);
+
+}  // namespace pc
