@@ -15,6 +15,7 @@
 #include "pc/host_terminal.h"
 #include "pc/machine.h"
 #include "pc/machine_options.h"
+#include "pc/machine_settings.h"
 #include "pc/program.h"
 #include "pc/screen_text.h"
 
@@ -56,6 +57,7 @@ int RunDoor(const pc::MachineOptions& options) {
   pc::HostEnvironment host(terminal.get());
   pc::Machine machine(clock, host);
   MapDrives(machine, options);
+  pc::SetMachineSettings(options.settings);
   pc::HostPorts ports;
   ports.Open(options, machine, host);
   pc::Machine::Install(&machine);

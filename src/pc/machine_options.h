@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/line_options.h"
+#include "pc/machine_settings.h"
 
 namespace pc {
 
@@ -27,6 +28,8 @@ struct MachineOptions {
   PortWiring com1;
   PortWiring com2;
   std::vector<DriveMapping> drives;
+  // Settings for the door beyond the wiring (see machine_settings.h), by name.
+  MachineSettingTable settings;
 
   // With a caller on standard input and output there is no local terminal.
   bool UsesStdio() const { return com1.endpoint == "stdio" || com2.endpoint == "stdio"; }
