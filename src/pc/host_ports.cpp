@@ -36,7 +36,24 @@ bool IsStandardTerminal(const PortWiring& wiring) {
   return false;
 }
 
+bool standardErrorIsCallersLine = false;
+
+// True when both descriptors are the same open terminal, socket, pipe or file.
+bool SameOpenFile(int a, int b) {
+  if (a < 0 || b < 0) return false;
+  struct stat sa, sb;
+  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool LineUsesStandardError(const Line& line) {
+  return SameOpenFile(STDERR_FILENO, line.WaitDescriptor()) || SameOpenFile(STDERR_FILENO, line.OutputDescriptor());
+}
+
 }  // namespace
+
+bool StandardErrorIsCallersLine() { return standardErrorIsCallersLine; }
 
 bool LineIsStandardTerminal(const MachineOptions& options) {
   return IsStandardTerminal(options.com1) || IsStandardTerminal(options.com2);
@@ -59,6 +76,7 @@ void HostPorts::OpenPort(ComPort port, Machine& machine, HostEnvironment& host) 
   p.watched = std::make_unique<WatchedLine>(*p.line);
   machine.AttachLine(port, p.watched.get());
   host.WatchLine(p.watched.get());
+  if (LineUsesStandardError(*p.watched)) standardErrorIsCallersLine = true;
 }
 
 void HostPorts::Release() {

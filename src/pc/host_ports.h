@@ -21,6 +21,12 @@ namespace pc {
 // carries the caller and must never become the sysop's console.
 bool LineIsStandardTerminal(const MachineOptions& options);
 
+// True when standard error is the caller's line itself (the same terminal, socket
+// or pipe as a wired port's line), as under a BBS that runs doors on a pty or an
+// inetd-style server: then nothing but the door's own screen may go there. Known
+// once HostPorts::Open has run; false before.
+bool StandardErrorIsCallersLine();
+
 class HostPorts {
  public:
   // Opens the line of every wired port and attaches it to the machine. A line
