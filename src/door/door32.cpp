@@ -13,6 +13,7 @@
 
 #include "door/access.h"
 #include "door/drop_fields.h"
+#include "door/drop_choice.h"
 #include "door/session.h"
 #include "pc/dosfile.h"
 
@@ -56,7 +57,7 @@ void ReadDoor32Lines(int h) {
 // are not in the file and keep their start values (empty, 0).
 int16_t ReadDoor32Sys() {
   DoorSessionData& s = DoorSession;
-  std::string name = s.DropPath + "\\DOOR32.SYS";
+  std::string name = DropFileName("DOOR32.SYS");
   if (FileMissing(name)) return 1;
   int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
   ReadDoor32Lines(handle);

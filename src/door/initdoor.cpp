@@ -11,6 +11,7 @@
 #include "door/console/output.h"
 #include "door/door32.h"
 #include "door/door_state.h"
+#include "door/drop_choice.h"
 #include "door/drop_fields.h"
 #include "door/gettime.h"
 #include "door/pcbsys.h"
@@ -244,7 +245,7 @@ void ReadDoorSysLines(int h) {
 }
 
 int16_t ReadDoorSys() {
-  std::string name = DoorSession.DropPath + "\\DOOR.SYS";
+  std::string name = DropFileName("DOOR.SYS");
   if (FileMissing(name)) return 1;
   int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
   ReadDoorSysLines(handle);
@@ -252,6 +253,17 @@ int16_t ReadDoorSys() {
   FinishFirstName(WithoutFinalNul(DoorSession.SysopName));
   if (FileMissing(DoorSession.MainPath + "\\DUMMYLOK.DAT")) DoorSession.NodeNumber = 0;
   return 0;
+}
+
+// DOOR.SYS or DOOR32.SYS: the one given; else the newer where both lie in
+// DropPath; else whichever of them is there.
+int16_t ReadTextDropFile() {
+  if (!DoorSession.DropFile.empty()) {
+    return DropFileKindOf(DoorSession.DropFile) == DropFileKind::kDoor32Sys ? ReadDoor32Sys() : ReadDoorSys();
+  }
+  if (Door32SysIsChosen()) return ReadDoor32Sys();
+  if (ReadDoorSys() == 0) return 0;
+  return ReadDoor32Sys();
 }
 
 // --- start-up
@@ -304,6 +316,7 @@ void ReadDoorConfig(std::string_view fileName) {
   DoorSession.BbsName = pc::DosLineInput(DoorConfigFile);
   double kind = pc::DosInputNumber(DoorConfigFile);
   DoorSession.PcbMode = Clamped(kind, -32768.0, 32767.0) == 1 ? 1 : 0;
+  TakeGivenDropFile();
 }
 
 void InitDoor() {
@@ -321,6 +334,8 @@ void InitDoor() {
   s.StartTime = GetTime();
   s.StartClock = ClockNow();
 
+  std::string problem = GivenDropFileProblem();
+  if (!problem.empty()) StartupFailure(problem);
   if (s.PcbMode == 1 && ReadPcboardDat() != 0) StartupFailure("Could Not Read PCBOARD.DAT");
   if (ReadDropFile() != 0) {
     StartupFailure(s.PcbMode == 1 ? "Could Not Read PCBOARD.SYS" : "Could Not Read DOOR.SYS");
@@ -362,9 +377,7 @@ int16_t ReadPcboardDat() {
 }
 
 int16_t ReadDropFile() {
-  int16_t failed = DoorSession.PcbMode == 1 ? ReadPcboardFiles() : ReadDoorSys();
-  // A BBS that writes no DOOR.SYS may have left a DOOR32.SYS.
-  if (failed != 0 && DoorSession.PcbMode != 1) failed = ReadDoor32Sys();
+  int16_t failed = DoorSession.PcbMode == 1 ? ReadPcboardFiles() : ReadTextDropFile();
   if (failed != 0) return 1;
   DoorSession.LocalMode = DoorSession.ComPort == 0 ? 1 : 0;
   return 0;

@@ -2,6 +2,7 @@
 #include "door/pcbsys.h"
 
 #include "door/access.h"
+#include "door/drop_choice.h"
 #include "door/session.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
@@ -15,7 +16,7 @@ constexpr int kRecordLength = 128;
 // A file shorter than its one record is reported as input past the end of the
 // file, like a text drop file that ends too soon.
 int16_t ReadPcbSys() {
-  std::string name = DoorSession.DropPath + "\\PCBOARD.SYS";
+  std::string name = DropFileName("PCBOARD.SYS");
   if (FileMissing(name)) return 1;
   pc::DosShare share = DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone
                                                    : pc::DosShare::Compatibility;

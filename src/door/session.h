@@ -11,6 +11,14 @@ struct DoorSessionData {
   std::string BbsName;
   int16_t PcbMode = 0;
 
+  // The drop file the sysop named when starting the machine (its host path as
+  // given, and the DOS name of it), in place of DropPath's usual one
+  std::string DropFileGiven;
+  std::string DropFile;
+  // What the status line tells the sysop about the drop file read, when the
+  // door had to choose between two
+  std::string DropFileNote;
+
   // The line
   int16_t LocalMode = 0;
   int16_t ComPort = 0;

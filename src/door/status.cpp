@@ -42,7 +42,9 @@ void StandardView(std::string& top, std::string& bottom) {
   // A node or speed wider than its columns takes its room from the name field, so
   // the two clocks keep their columns (the minute refresh writes at column 75).
   size_t nameWidth = head.size() > kHeadWidth + kNameWidth ? 0 : kHeadWidth + kNameWidth - head.size();
-  top = head + Padded(ShownName(s.FullName), nameWidth) + std::string(26, ' ') + s.StartClock + "  " + s.ClockText;
+  // Between the name and the clocks, what the door chose to read, if it chose.
+  top = head + Padded(ShownName(s.FullName), nameWidth) + " " + Padded(s.DropFileNote, 25) + s.StartClock + "  " +
+        s.ClockText;
   bottom = " " + s.LastDateOn + "  TO =" + Num(s.TimesOn) + "    Level =" + Num(s.SecurityLevel) +
            "    U =" + Num(s.Uploads) + "    D =" + Num(s.Downloads) + "      [End]=Keys";
 }

@@ -93,6 +93,19 @@ std::string HostNameFor(std::string_view dosName) {
   return OnDrive(drive, name);
 }
 
+std::string DosNameForHostPath(const std::string& hostPath) {
+  if (hostPath.empty() || hostPath.find_first_of(std::string("\\\0", 2)) != std::string::npos) return "";
+  if (hostPath.back() == ' ') return "";
+  const DriveTable& drives = Machine::Current().drives;
+  int drive = drives.HostTreeDrive();
+  if (drives.Directory(static_cast<char>('A' + drive))) return "";
+  std::string absolute = hostPath[0] == '/' ? hostPath : Join(HostWorkingDirectory(), hostPath);
+  std::string name = std::string(1, static_cast<char>('A' + drive)) + ":" + absolute;
+  for (char& ch : name)
+    if (ch == '/') ch = '\\';
+  return name;
+}
+
 std::string HostWorkingDirectory() {
   std::string path(PATH_MAX, '\0');
   while (!getcwd(path.data(), path.size())) {

@@ -15,6 +15,12 @@ namespace pc {
 // backslash after its colon ("D:X") lies in that drive's current directory.
 std::string HostNameFor(std::string_view dosName);
 
+// The DOS name that stands for exactly this host path (relative to the host's
+// working directory unless absolute): the host tree's drive letter, a colon and
+// the absolute path with backslashes for slashes. Empty when no DOS name can: the
+// path holds a backslash or a NUL, ends in a blank, or every letter is mapped.
+std::string DosNameForHostPath(const std::string& hostPath);
+
 // The host's working directory; empty when it cannot be told.
 std::string HostWorkingDirectory();
 

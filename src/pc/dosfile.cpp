@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -302,6 +303,19 @@ int32_t DosFileLength(int handle) {
   struct stat st {};
   if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
   return static_cast<int32_t>(st.st_size);
+}
+
+void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time) {
+  OpenFile& file = FileOf(handle);
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
+  struct tm local {};
+  localtime_r(&st.st_mtime, &local);
+  int year = local.tm_year + 1900 - 1980;
+  if (year < 0) year = 0;  // DOS dates start in 1980
+  if (year > 127) year = 127;
+  date = static_cast<uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
 }
 
 void DosCommit(int handle) {

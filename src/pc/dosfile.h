@@ -32,6 +32,11 @@ int32_t DosSeek(int handle, int32_t offset, DosWhence whence);
 
 int32_t DosFileLength(int handle);
 
+// The date and time the file was last written, local time, in DOS's packed form
+// (date: year - 1980 in bits 9-15, month 5-8, day 0-4; time: hours in bits 11-15,
+// minutes 5-10, seconds / 2 in 0-4).
+void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time);
+
 // Forces written data to the disk (so a rename after it is safe).
 void DosCommit(int handle);
 

@@ -84,6 +84,18 @@ bool TakePort(const std::string& option, const std::string& value, PortWiring& p
   return true;
 }
 
+// A setting for the door, stored under the option's name without its dashes.
+bool TakeSetting(const std::string& option, const std::string& value, MachineSettingTable& settings,
+                 std::string& message) {
+  std::string name = option.substr(2);
+  if (settings.count(name) != 0) {
+    message = option + " given twice";
+    return false;
+  }
+  settings[name] = value;
+  return true;
+}
+
 bool TakeDrive(const std::string& value, std::vector<DriveMapping>& drives, std::string& message) {
   DriveMapping mapping;
   if (!ParseDriveMapping(value, mapping, message)) {
@@ -155,6 +167,8 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
               TakePort(arg, value, arg == "--com1" ? options.com1 : options.com2, message);
     } else if (arg == "--drive") {
       taken = TakeValue(args, i, "X=DIR", value, message) && TakeDrive(value, options.drives, message);
+    } else if (arg == "--drop-file") {
+      taken = TakeValue(args, i, "a PATH", value, message) && TakeSetting(arg, value, options.settings, message);
     } else {
       message = "unknown option \"" + arg + "\"";
     }
@@ -165,6 +179,7 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
 
 std::string UsageText() {
   return "Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n"
+         "                [--drop-file PATH]\n"
          "       zorbella --help | --version\n"
          "\n"
          "Runs the ZORBELLA door on its PC. A serial port has a line only when it is\n"
@@ -181,6 +196,10 @@ std::string UsageText() {
          "--drive X=DIR makes the DOS drive X: (A to Z) the directory DIR, so that a\n"
          "ZORBELL.CFG naming D: finds each node's files in its own DIR. Drives that are\n"
          "not mapped all stand for the one host tree.\n"
+         "\n"
+         "--drop-file PATH reads exactly that drop file (DOOR.SYS, DOOR32.SYS, or\n"
+         "PCBOARD.SYS with its PCBOARD.DAT beside it; any case), in place of the\n"
+         "drop-file directory and kind of ZORBELL.CFG.\n"
          "\n"
          "The local screen and keyboard are the terminal the door was started on, if\n"
          "any. A local login without a terminal plays on COM1 when it has a line.\n"

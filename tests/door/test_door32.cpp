@@ -1,6 +1,8 @@
-// DOOR32.SYS, read when the drop-file directory holds no DOOR.SYS.
+// DOOR32.SYS, read when the drop-file directory holds no DOOR.SYS or an older one.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,9 +140,11 @@ TEST_F(Door32Test, TenLinesAreInputPastTheEnd) {
   EXPECT_NE(RowWith("Error in Module VANDOOR. Error # =  62"), 0);
 }
 
-TEST_F(Door32Test, ADoorSysWins) {
+TEST_F(Door32Test, ANewerDoorSysWins) {
   WriteDoor32(Door32Lines());
   WriteDoorSys(DoorSysLines());
+  auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(machine.Dir() + "/DOOR32.SYS", anHourAgo);
   int16_t result = -1;
   ASSERT_TRUE(Read(result));
   EXPECT_EQ(DoorSession.SysopName, "FRED SMITH");

@@ -101,4 +101,21 @@ TEST(MachineOptions, DrivesAreAbsoluteDirectoriesOfEitherCaseOfLetter) {
   EXPECT_NE(message.find("is not a directory"), std::string::npos) << message;
 }
 
+// --drop-file keeps its path as given, for the door to read as a setting.
+TEST(MachineOptions, DropFileIsASettingForTheDoor) {
+  pc::MachineOptions options;
+  std::string message;
+  ASSERT_EQ(pc::ParseMachineOptions({"--com1", "stdio", "--drop-file", "../node1/door32.sys"}, options, message),
+            pc::OptionsResult::kRun)
+      << message;
+  EXPECT_EQ(options.settings.at("drop-file"), "../node1/door32.sys");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--drop-file"}, {"--drop-file", ""}, {"--drop-file", "a/DOOR.SYS", "--drop-file", "b/DOOR.SYS"}}) {
+    pc::MachineOptions bad;
+    EXPECT_EQ(pc::ParseMachineOptions(args, bad, message), pc::OptionsResult::kBad) << args.size();
+    EXPECT_NE(message.find("--drop-file"), std::string::npos) << message;
+  }
+  EXPECT_NE(pc::UsageText().find("--drop-file PATH"), std::string::npos);
+}
+
 }  // namespace

@@ -1,0 +1,90 @@
+// The choice of drop file: the sysop's own, or the newer of the two a BBS left.
+#include "door/drop_choice.h"
+
+#include <cstdint>
+
+#include "door/access.h"
+#include "door/session.h"
+#include "pc/dos_names.h"
+#include "pc/dosfile.h"
+#include "pc/machine_settings.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return text;
+}
+
+// What follows the last slash or backslash.
+std::string BaseName(const std::string& name) {
+  size_t cut = name.find_last_of("/\\");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// Everything before the last backslash of a DOS name.
+std::string DosDirectory(const std::string& dosName) {
+  size_t cut = dosName.find_last_of('\\');
+  return cut == std::string::npos ? "" : dosName.substr(0, cut);
+}
+
+// When the file was last written, as one number that grows with the time.
+uint32_t WrittenAt(const std::string& name) {
+  int handle = pc::DosOpen(name, pc::DosAccess::Read, pc::DosShare::DenyNone);
+  uint16_t date = 0;
+  uint16_t time = 0;
+  pc::DosGetFileDateTime(handle, date, time);
+  pc::DosClose(handle);
+  return static_cast<uint32_t>(date) << 16 | time;
+}
+
+}  // namespace
+
+DropFileKind DropFileKindOf(const std::string& name) {
+  std::string base = Upper(BaseName(name));
+  if (base == "DOOR.SYS") return DropFileKind::kDoorSys;
+  if (base == "DOOR32.SYS") return DropFileKind::kDoor32Sys;
+  if (base == "PCBOARD.SYS") return DropFileKind::kPcboardSys;
+  return DropFileKind::kUnknown;
+}
+
+void TakeGivenDropFile() {
+  DoorSessionData& s = DoorSession;
+  s.DropFileGiven = pc::MachineSetting("drop-file");
+  if (s.DropFileGiven.empty()) return;
+  s.DropFile = pc::DosNameForHostPath(s.DropFileGiven);
+  DropFileKind kind = DropFileKindOf(s.DropFileGiven);
+  if (kind == DropFileKind::kUnknown || s.DropFile.empty()) return;
+  s.DropPath = DosDirectory(s.DropFile);
+  s.PcbMode = kind == DropFileKind::kPcboardSys ? 1 : 0;
+}
+
+std::string GivenDropFileProblem() {
+  const DoorSessionData& s = DoorSession;
+  if (s.DropFileGiven.empty()) return "";
+  if (DropFileKindOf(s.DropFileGiven) == DropFileKind::kUnknown) {
+    return "Unknown Kind Of Drop File " + s.DropFileGiven + " (DOOR.SYS, DOOR32.SYS or PCBOARD.SYS)";
+  }
+  if (s.DropFile.empty() || FileMissing(s.DropFile)) return "Could Not Read " + s.DropFileGiven;
+  return "";
+}
+
+std::string DropFileName(const std::string& usualName) {
+  if (!DoorSession.DropFile.empty()) return DoorSession.DropFile;
+  return DoorSession.DropPath + "\\" + usualName;
+}
+
+bool Door32SysIsChosen() {
+  std::string doorSys = DoorSession.DropPath + "\\DOOR.SYS";
+  std::string door32Sys = DoorSession.DropPath + "\\DOOR32.SYS";
+  if (FileMissing(doorSys) || FileMissing(door32Sys)) return false;
+  uint32_t doorSysTime = WrittenAt(doorSys);
+  uint32_t door32SysTime = WrittenAt(door32Sys);
+  if (doorSysTime > door32SysTime) {
+    DoorSession.DropFileNote = "Read DOOR.SYS (newer)";
+    return false;
+  }
+  DoorSession.DropFileNote = door32SysTime > doorSysTime ? "Read DOOR32.SYS (newer)" : "Read DOOR32.SYS (tie)";
+  return true;
+}
