@@ -1,10 +1,14 @@
 // The sysop's wiring guide in README.md, run as written: each test reads its
-// example from between the guide's markers, lays out the board of the examples
-// (/sbbs, the door in /sbbs/xtrn/zorbella, node 1 in /sbbs/node1/) under a
-// directory of its own, substitutes what the BBS would (%n, %f, %#) and starts
-// the door exactly so.
+// example from between the guide's markers, lays out the boards of the examples
+// (Synchronet in /sbbs, ENiGMA½ in /home/enigma, Mystic in /mystic, WWIV in
+// /wwiv, each with the door installed and node 1's drop-file directory) under a
+// directory of its own, substitutes what the BBS would (its specifiers: %f, %n,
+// %H, {dropFilePath}, {srvPort}, %N, %E...) and starts the door exactly so.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <signal.h>
@@ -13,6 +17,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,41 +74,104 @@ struct DoorEntry {
   std::vector<std::string> args;  // args[0] is the program
 };
 
-// The board of the guide's examples, under a temporary directory.
+// The double-quoted strings of a text, in order.
+std::vector<std::string> QuotedStrings(const std::string& text) {
+  std::vector<std::string> strings;
+  for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+    size_t close = text.find('"', open + 1);
+    if (close == std::string::npos) break;
+    strings.push_back(text.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  return strings;
+}
+
+// What follows "label" in a line of the block, blanks before it and the line's
+// own indentation skipped.
+std::string IndentedField(const std::vector<std::string>& block, const std::string& label) {
+  std::vector<std::string> trimmed;
+  for (const std::string& line : block) {
+    size_t start = line.find_first_not_of(' ');
+    trimmed.push_back(start == std::string::npos ? "" : line.substr(start));
+  }
+  return Field(trimmed, label);
+}
+
+// The boards of the guide's examples, under a temporary directory, with node 1.
 class GuideBoard {
  public:
   GuideBoard() {
-    for (const char* dir : {"/sbbs/xtrn/zorbella", "/sbbs/node1", "/sbbs/text"})
-      std::filesystem::create_directories(root_.Path() + dir);
-    std::filesystem::create_symlink(ZORBELLA_BINARY, DoorDir() + "/zorbella");
-    CopyScreens(DoorDir());
+    for (const std::string& dir : {SbbsDoorDir(), NodeDir(), TextDir(), Root() + "/sbbs/node2", EnigmaDoorDir(),
+                                    EnigmaDropDir(), MysticDoorDir(), MysticTempDir(), WwivDoorDir(), WwivTempDir()})
+      std::filesystem::create_directories(dir);
     std::string config;
     for (const std::string& line : GuideBlock("ZORBELL.CFG")) config += line + "\n";
-    WriteText(DoorDir() + "/ZORBELL.CFG", Local(config));
+    for (const std::string& dir : {SbbsDoorDir(), EnigmaDoorDir(), MysticDoorDir(), WwivDoorDir()}) {
+      std::filesystem::create_symlink(ZORBELLA_BINARY, dir + "/zorbella");
+      CopyScreens(dir);
+      WriteText(dir + "/ZORBELL.CFG", Local(config));
+    }
+    specifiers_ = {
+        {"%n", NodeDir() + "/"},
+        {"%f", NodeDir() + "/DOOR.SYS"},
+        {"%#", "1"},
+        {"{dropFilePath}", EnigmaDropDir() + "/DOOR32.SYS"},
+        {"{dropFileDir}", EnigmaDropDir() + "/"},
+        {"{node}", "1"},
+        {"%N", "1"},
+        {"%E", WwivTempDir() + "/door32.sys"},
+        {"%R", WwivTempDir() + "/door.sys"},
+    };
   }
+
+  // What the BBS puts in place of a specifier in this test (a handle, a port, the
+  // drop file it wrote).
+  void Specify(const std::string& specifier, const std::string& value) { specifiers_[specifier] = value; }
 
   // The text with the guide's paths moved under this board's root and the BBS's
   // specifiers replaced for node 1.
   std::string Local(const std::string& text) const {
-    std::string local = ReplaceAll(text, "/sbbs/", Root() + "/sbbs/");
-    local = ReplaceAll(local, "%n", NodeDir() + "/");
-    local = ReplaceAll(local, "%f", NodeDir() + "/DOOR.SYS");
-    return ReplaceAll(local, "%#", "1");
+    std::string local = text;
+    for (const char* top : {"/sbbs/", "/home/enigma/", "/mystic/", "/wwiv/"}) local = ReplaceAll(local, top, Root() + top);
+    for (const auto& [specifier, value] : specifiers_) local = ReplaceAll(local, specifier, value);
+    return local;
   }
 
-  // A BBS entry of the guide ("Start-up directory:", "Command line:").
+  // A Synchronet entry of the guide ("Start-up Directory:", "Command Line:").
   DoorEntry Entry(const std::string& name) const {
     std::vector<std::string> block = GuideBlock(name);
-    return {Local(Field(block, "Start-up directory:")), Words(Local(Field(block, "Command line:")))};
+    return {Local(Field(block, "Start-up Directory:")), Words(Local(Field(block, "Command Line:")))};
+  }
+
+  // An ENiGMA½ abracadabra entry of the guide: cwd, cmd and the args array.
+  DoorEntry EnigmaEntry(const std::string& name) const {
+    std::vector<std::string> block = GuideBlock(name);
+    DoorEntry entry{Local(IndentedField(block, "cwd:")), {Local(IndentedField(block, "cmd:"))}};
+    for (const std::string& arg : QuotedStrings(IndentedField(block, "args:"))) entry.args.push_back(Local(arg));
+    return entry;
+  }
+
+  // An entry the BBS runs with /bin/sh from its own directory: the line after
+  // label (Mystic's "Data:", WWIV's "Filename:").
+  DoorEntry ShellEntry(const std::string& name, const std::string& label) const {
+    return {Root(), {"/bin/sh", "-c", Local(Field(GuideBlock(name), label))}};
   }
 
   std::string Root() const { return root_.Path(); }
-  std::string DoorDir() const { return Root() + "/sbbs/xtrn/zorbella"; }
+  std::string DoorDir() const { return SbbsDoorDir(); }
+  std::string SbbsDoorDir() const { return Root() + "/sbbs/xtrn/zorbella"; }
   std::string NodeDir() const { return Root() + "/sbbs/node1"; }
   std::string TextDir() const { return Root() + "/sbbs/text"; }
+  std::string EnigmaDoorDir() const { return Root() + "/home/enigma/doors/zorbella"; }
+  std::string EnigmaDropDir() const { return Root() + "/home/enigma/drop/node1"; }
+  std::string MysticDoorDir() const { return Root() + "/mystic/doors/zorbella"; }
+  std::string MysticTempDir() const { return Root() + "/mystic/temp1"; }
+  std::string WwivDoorDir() const { return Root() + "/wwiv/doors/zorbella"; }
+  std::string WwivTempDir() const { return Root() + "/wwiv/e/1/temp"; }
 
  private:
   TempDirectory root_;
+  std::map<std::string, std::string> specifiers_;
 };
 
 // Runs a shell command line of the guide on the board; its exit status.
@@ -142,40 +211,70 @@ std::unique_ptr<DoorProcess> StartOnPty(const DoorEntry& entry, CallerPty& pty, 
   return door;
 }
 
-// Runs the guide's pty entry with a caller who plays one whole game; the door's
+// Runs a BBS entry with a caller on a pty who plays one whole game; the door's
 // exit status, with its standard error in errPath.
-int PlayAWholeGameOnThePtyEntry(GuideBoard& board, const std::string& errPath) {
+int PlayAWholeGameOnAPty(const DoorEntry& entry, const std::string& errPath) {
   CallerPty pty;
-  auto door = StartOnPty(board.Entry("pty"), pty, errPath);
+  auto door = StartOnPty(entry, pty, errPath);
   PlainCaller caller(pty.master);
   std::string seen;
   EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
   return door->End(pty.master, &seen);
 }
 
+int PlayAWholeGameOnThePtyEntry(GuideBoard& board, const std::string& errPath) {
+  return PlayAWholeGameOnAPty(board.Entry("pty"), errPath);
+}
+
+bool HasArgument(const DoorEntry& entry, const std::string& arg) {
+  for (const std::string& given : entry.args)
+    if (given == arg || given.find(" " + arg + " ") != std::string::npos) return true;
+  return false;
+}
+
 TEST(WiringGuide, TheReadmeHoldsEveryExample) {
-  for (const char* name : {"ZORBELL.CFG", "pty", "pty-utf8", "socket", "modem", "local", "DUMMYLOK.DAT"})
+  for (const char* name : {"ZORBELL.CFG", "pty", "pty-utf8", "socket", "DUMMYLOK.DAT", "enigma-stdio", "enigma-socket",
+                           "enigma-doorsys", "enigma-DUMMYLOK.DAT", "mystic", "wwiv-stdio", "wwiv-socket", "modem", "local"})
     EXPECT_FALSE(GuideBlock(name).empty()) << name;
   GuideBoard board;
+  std::vector<std::pair<std::string, DoorEntry>> entries;
   for (const char* name : {"pty", "pty-utf8", "socket"}) {
     DoorEntry entry = board.Entry(name);
-    EXPECT_EQ(entry.directory, board.DoorDir()) << name;
+    EXPECT_EQ(entry.directory, board.SbbsDoorDir()) << name;
     ASSERT_FALSE(entry.args.empty()) << name;
-    EXPECT_EQ(entry.args[0], board.DoorDir() + "/zorbella") << name;
+    EXPECT_EQ(entry.args[0], board.SbbsDoorDir() + "/zorbella") << name;
+    entries.emplace_back(name, entry);
+  }
+  for (const char* name : {"enigma-stdio", "enigma-socket", "enigma-doorsys"}) {
+    DoorEntry entry = board.EnigmaEntry(name);
+    EXPECT_EQ(entry.directory, board.EnigmaDoorDir()) << name;
+    EXPECT_EQ(entry.args[0], board.EnigmaDoorDir() + "/zorbella") << name;
+    entries.emplace_back(name, entry);
+  }
+  entries.emplace_back("mystic", board.ShellEntry("mystic", "Data:"));
+  entries.emplace_back("wwiv-stdio", board.ShellEntry("wwiv-stdio", "Filename:"));
+  entries.emplace_back("wwiv-socket", board.ShellEntry("wwiv-socket", "Filename:"));
+  // Every entry names its drop file; only the raw telnet sockets speak telnet.
+  for (const auto& [name, entry] : entries) {
+    EXPECT_TRUE(HasArgument(entry, "--drop-file")) << name;
+    bool telnet = false;
+    for (const std::string& arg : entry.args) telnet = telnet || arg.find("telnet") != std::string::npos;
+    EXPECT_EQ(telnet, name == "mystic" || name == "wwiv-socket") << name;
   }
 }
 
-// A Synchronet-style node: DOOR.SYS in the node directory, the DUMMYLOK.DAT
-// marker made as the guide says, the door started from its own directory with %n
-// (ending in a slash) as D:. The caller plays a whole game; the score file and
-// the bulletins are where the one ZORBELL.CFG names them.
+// A Synchronet node with intercepted I/O: DOOR.SYS in the node directory with the
+// node's own directory on line 33, the DUMMYLOK.DAT markers made as the guide
+// says, the door started from its own directory with %f. The caller plays a whole
+// game; the score file and the bulletins are where the one ZORBELL.CFG names them.
 TEST(WiringGuide, APtyNodeWithDoorSysPlaysAWholeGame) {
   GuideBoard board;
-  WriteText(board.NodeDir() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "ALICE ANDERS", board.Root() + "/sbbs"));
+  WriteText(board.NodeDir() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "ALICE ANDERS", board.NodeDir() + "/"));
   std::vector<std::string> marker = GuideBlock("DUMMYLOK.DAT");
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_EQ(RunShellLine(board, marker[0]), 0);
-  EXPECT_TRUE(std::filesystem::exists(board.Root() + "/sbbs/DUMMYLOK.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(board.NodeDir() + "/DUMMYLOK.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(board.Root() + "/sbbs/node2/DUMMYLOK.DAT"));
 
   std::string errPath = board.Root() + "/stderr.txt";
   EXPECT_EQ(PlayAWholeGameOnThePtyEntry(board, errPath), 0) << ReadText(errPath);
@@ -191,12 +290,31 @@ TEST(WiringGuide, APtyNodeWithDoorSysPlaysAWholeGame) {
 TEST(WiringGuide, APtyNodeWithDoor32SysPlaysAWholeGame) {
   GuideBoard board;
   WriteText(board.NodeDir() + "/door32.sys", Door32SysText(2, 0, "2400", "BOB BAKER", 1));
+  board.Specify("%f", board.NodeDir() + "/door32.sys");
 
   std::string errPath = board.Root() + "/stderr.txt";
   EXPECT_EQ(PlayAWholeGameOnThePtyEntry(board, errPath), 0) << ReadText(errPath);
 
   EXPECT_EQ(ReadText(board.DoorDir() + "/ZORSCORE.DAT").substr(0, 9), "BOB BAKER");
   EXPECT_NE(ReadText(board.TextDir() + "/zorbella.txt").find("BOB BAKER"), std::string::npos);
+}
+
+// DOOR32.SYS as Synchronet writes it for intercepted I/O: LF line ends, comm type
+// 0 and handle -1. An older DOOR.SYS of another caller lies beside it and is newer
+// than nothing: the file %f names is the one read.
+TEST(WiringGuide, SynchronetsDoor32SysOfInterceptedIoPlays) {
+  GuideBoard board;
+  WriteText(board.NodeDir() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "PREVIOUS CALLER", board.NodeDir() + "/"));
+  WriteText(board.NodeDir() + "/DOOR32.SYS", ReplaceAll(Door32SysText(0, -1, "2400", "GUS GRANT", 1), "\r\n", "\n"));
+  board.Specify("%f", board.NodeDir() + "/DOOR32.SYS");
+
+  std::string errPath = board.Root() + "/stderr.txt";
+  EXPECT_EQ(PlayAWholeGameOnThePtyEntry(board, errPath), 0) << ReadText(errPath);
+
+  EXPECT_EQ(ReadText(errPath), "");
+  std::string scores = ReadText(board.DoorDir() + "/ZORSCORE.DAT");
+  EXPECT_EQ(scores.substr(0, 9), "GUS GRANT");
+  EXPECT_EQ(scores.find("PREVIOUS"), std::string::npos);
 }
 
 // Waits until text has arrived after from; false when the line ends or time is up.
@@ -347,32 +465,43 @@ class TelnetCaller : public CallerSide {
   bool crNul_ = true;
 };
 
-// The socket entry with a socket pair: the door offers character mode and
-// binary, refuses the window size, keeps every command and report away from the
-// game (no "C" from a report ever answers the first-roll prompt), takes CR NUL and
-// CR LF as Enter, and doubles the 0xFF in the caller's name.
-TEST(WiringGuide, ATelnetCallerOnAHandedOverSocketPlaysAWholeGame) {
-  GuideBoard board;
-  constexpr int kHandle = 5;
-  WriteText(board.NodeDir() + "/DOOR32.SYS", Door32SysText(2, kHandle, "2400", "J\xffN DOE", 1));
+// Starts an entry with handle as the caller's socket (the other end of a socket
+// pair, returned in client), standard input and output on /dev/null and standard
+// error in errPath.
+std::unique_ptr<DoorProcess> StartOnSocket(const DoorEntry& entry, int handle, int& client, const std::string& errPath) {
   int fds[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  DoorEntry entry = board.Entry("socket");
-  std::vector<std::string> args;
-  for (size_t i = 1; i < entry.args.size(); ++i) args.push_back(ReplaceAll(entry.args[i], "fd:N", "fd:" + std::to_string(kHandle)));
-  std::string errPath = board.Root() + "/stderr.txt";
-  DoorProcess door(entry.args[0], args, [&] {
+  client = -1;
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return nullptr;
+  std::vector<std::string> args(entry.args.begin() + 1, entry.args.end());
+  auto door = std::make_unique<DoorProcess>(entry.args[0], args, [&] {
     if (chdir(entry.directory.c_str()) != 0) _exit(126);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
     FILE* err = fopen(errPath.c_str(), "w");
     if (err) dup2(fileno(err), 2);
-    dup2(fds[1], kHandle);
+    dup2(fds[1], handle);
     close(fds[0]);
   });
   close(fds[1]);
-  int client = fds[0];
+  client = fds[0];
+  return door;
+}
+
+// A telnet client plays a whole game on an entry that is given its raw socket as
+// handle 5 (by %H or through line 2 of the DOOR32.SYS at door32Path): the door
+// offers character mode and binary, refuses the window size, keeps every command
+// and report away from the game (no "C" from a report ever answers the first-roll
+// prompt), takes CR NUL and CR LF as Enter, and doubles the 0xFF in the caller's
+// name.
+void PlayAsATelnetClient(GuideBoard& board, const DoorEntry& entry, const std::string& door32Path,
+                         const std::string& doorDir) {
+  constexpr int kHandle = 5;
+  WriteText(door32Path, Door32SysText(2, kHandle, "2400", "J\xffN DOE", 1));
+  std::string errPath = board.Root() + "/stderr.txt";
+  int client = -1;
+  auto door = StartOnSocket(entry, kHandle, client, errPath);
+  ASSERT_TRUE(door);
 
   TelnetCaller caller(client);
   std::string seen;
@@ -383,7 +512,7 @@ TEST(WiringGuide, ATelnetCallerOnAHandedOverSocketPlaysAWholeGame) {
   Send(client, std::string("\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfd\x00\xff\xfb\x00\xff\xfb\x1f", 18));
 
   EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
-  EXPECT_EQ(door.End(), 0) << ReadText(errPath);
+  EXPECT_EQ(door->End(), 0) << ReadText(errPath);
   while (caller.Read(seen, 50)) {
   }
   close(client);
@@ -394,7 +523,140 @@ TEST(WiringGuide, ATelnetCallerOnAHandedOverSocketPlaysAWholeGame) {
   EXPECT_EQ(firstRolls.size(), 10u);
   EXPECT_NE(caller.raw.find("J\xff\xffn Doe"), std::string::npos);
   EXPECT_NE(seen.find("J\xffn Doe"), std::string::npos);
+  EXPECT_EQ(ReadText(doorDir + "/ZORSCORE.DAT").substr(0, 7), "J\xffN DOE");
+}
+
+// WWIV's socket chain: the raw telnet socket as %H.
+TEST(WiringGuide, ATelnetCallerOnAWwivSocketChainPlaysAWholeGame) {
+  GuideBoard board;
+  board.Specify("%H", "5");
+  PlayAsATelnetClient(board, board.ShellEntry("wwiv-socket", "Filename:"), board.WwivTempDir() + "/door32.sys",
+                      board.WwivDoorDir());
+}
+
+// Mystic's D3 door: the raw telnet socket named on line 2 of its door32.sys in
+// the node's temporary directory. (The door32 line is built elsewhere.)
+TEST(WiringGuide, DISABLED_ATelnetCallerOnAMysticDoorPlaysAWholeGame) {
+  GuideBoard board;
+  PlayAsATelnetClient(board, board.ShellEntry("mystic", "Data:"), board.MysticTempDir() + "/door32.sys",
+                      board.MysticDoorDir());
+}
+
+// Synchronet's socket without intercepted I/O: a copy of the caller's bytes that
+// the BBS has already freed of telnet, given as %H. The door plays a whole game on
+// it as a plain line: it starts no telnet negotiation, and the 0xFF in the
+// caller's name goes out as one byte, not doubled.
+TEST(WiringGuide, ASynchronetSocketIsAPlainLine) {
+  GuideBoard board;
+  board.Specify("%H", "5");
+  WriteText(board.NodeDir() + "/DOOR32.SYS", Door32SysText(2, 5, "2400", "J\xffN DOE", 1));
+  board.Specify("%f", board.NodeDir() + "/DOOR32.SYS");
+  std::string errPath = board.Root() + "/stderr.txt";
+  int client = -1;
+  auto door = StartOnSocket(board.Entry("socket"), 5, client, errPath);
+  ASSERT_TRUE(door);
+  PlainCaller caller(client);
+  std::string seen;
+  EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
+  EXPECT_EQ(door->End(client, &seen), 0) << ReadText(errPath);
+  close(client);
+
+  EXPECT_NE(seen.rfind("\xff", 0), 0u) << "the door began with a telnet command";
+  EXPECT_NE(seen.find("J\xffn Doe"), std::string::npos);
+  EXPECT_EQ(seen.find("J\xff\xffn Doe"), std::string::npos);
   EXPECT_EQ(ReadText(board.DoorDir() + "/ZORSCORE.DAT").substr(0, 7), "J\xffN DOE");
+}
+
+// WWIV's STDIO chain: door32.sys (%E) in the instance's temporary directory, the
+// caller on an 80x25 pty.
+TEST(WiringGuide, AWwivStdioChainPlaysAWholeGame) {
+  GuideBoard board;
+  WriteText(board.WwivTempDir() + "/door32.sys", Door32SysText(2, 0, "2400", "WANDA WEST", 1));
+  std::string errPath = board.Root() + "/stderr.txt";
+  EXPECT_EQ(PlayAWholeGameOnAPty(board.ShellEntry("wwiv-stdio", "Filename:"), errPath), 0) << ReadText(errPath);
+  EXPECT_EQ(ReadText(errPath), "");
+  EXPECT_EQ(ReadText(board.WwivDoorDir() + "/ZORSCORE.DAT").substr(0, 10), "WANDA WEST");
+}
+
+// ENiGMA½ with io: stdio and DOOR32.SYS (comm type 2, no handle). A newer DOOR.SYS
+// of the previous caller, as a crash leaves it, lies beside it: {dropFilePath}
+// names the file to read, and the new caller plays.
+TEST(WiringGuide, AnEnigmaStdioDoorPlaysAWholeGame) {
+  GuideBoard board;
+  WriteText(board.EnigmaDropDir() + "/DOOR32.SYS", Door32SysText(2, -1, "2400", "ERIN ENIGMA", 1));
+  WriteText(board.EnigmaDropDir() + "/DOOR.SYS", DoorSysText("COM1:", "57600", "PREVIOUS CALLER", "X:\\MAIN\\"));
+  std::string errPath = board.Root() + "/stderr.txt";
+  EXPECT_EQ(PlayAWholeGameOnAPty(board.EnigmaEntry("enigma-stdio"), errPath), 0) << ReadText(errPath);
+  EXPECT_EQ(ReadText(errPath), "");
+  std::string scores = ReadText(board.EnigmaDoorDir() + "/ZORSCORE.DAT");
+  EXPECT_EQ(scores.substr(0, 11), "ERIN ENIGMA");
+  EXPECT_EQ(scores.find("PREVIOUS"), std::string::npos);
+}
+
+// ENiGMA½'s DOOR.SYS: 57600 and X:\MAIN\ on line 33. The marker command of the
+// guide puts DUMMYLOK.DAT where X:\MAIN\ then lies, and the caller plays into the
+// computer's turn.
+TEST(WiringGuide, AnEnigmaDoorSysDoorPlaysWithItsMarker) {
+  GuideBoard board;
+  WriteText(board.EnigmaDropDir() + "/DOOR.SYS", DoorSysText("COM1:", "57600", "EDDA EDWARDS", "X:\\MAIN\\"));
+  board.Specify("{dropFilePath}", board.EnigmaDropDir() + "/DOOR.SYS");
+  std::vector<std::string> marker = GuideBlock("enigma-DUMMYLOK.DAT");
+  ASSERT_EQ(marker.size(), 1u);
+  EXPECT_EQ(RunShellLine(board, marker[0]), 0);
+  EXPECT_TRUE(std::filesystem::exists(board.EnigmaDoorDir() + "/MAIN/DUMMYLOK.DAT"));
+
+  CallerPty pty;
+  std::string errPath = board.Root() + "/stderr.txt";
+  auto door = StartOnPty(board.EnigmaEntry("enigma-doorsys"), pty, errPath);
+  PlainCaller caller(pty.master);
+  std::string seen;
+  ASSERT_TRUE(PlayOneGame(caller, seen, 4)) << seen;
+  size_t computer = seen.size();
+  EXPECT_TRUE(WaitForText(pty.master, seen, "Change or Play it? ", computer)) << seen.substr(computer);
+  EXPECT_NE(seen.find("Edda Edwards"), std::string::npos);
+  door->Signal(SIGTERM);
+  EXPECT_EQ(door->End(pty.master, &seen), 143);
+  EXPECT_EQ(ReadText(errPath), "");
+}
+
+// ENiGMA½ with io: socket: the door connects back to the listener on {srvPort}
+// and plays a whole game there. (The tcp: line is built elsewhere.)
+TEST(WiringGuide, DISABLED_AnEnigmaSocketDoorConnectsBackAndPlays) {
+  GuideBoard board;
+  WriteText(board.EnigmaDropDir() + "/DOOR32.SYS", Door32SysText(2, -1, "2400", "SAM SOCKET", 1));
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  board.Specify("{srvPort}", std::to_string(ntohs(address.sin_port)));
+
+  DoorEntry entry = board.EnigmaEntry("enigma-socket");
+  std::string errPath = board.Root() + "/stderr.txt";
+  DoorProcess door(entry.args[0], std::vector<std::string>(entry.args.begin() + 1, entry.args.end()), [&] {
+    if (chdir(entry.directory.c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    FILE* err = fopen(errPath.c_str(), "w");
+    if (err) dup2(fileno(err), 2);
+    close(listener);
+  });
+  pollfd waiting{listener, POLLIN, 0};
+  bool connected = poll(&waiting, 1, 10000) == 1;
+  int client = connected ? accept(listener, nullptr, nullptr) : -1;
+  close(listener);
+  ASSERT_GE(client, 0) << "the door did not connect back: " << ReadText(errPath);
+  PlainCaller caller(client);
+  std::string seen;
+  EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
+  EXPECT_EQ(door.End(client, &seen), 0) << ReadText(errPath);
+  close(client);
+  EXPECT_EQ(ReadText(board.EnigmaDoorDir() + "/ZORSCORE.DAT").substr(0, 10), "SAM SOCKET");
 }
 
 // The modem script, with a pty standing in for /dev/ttyS0: the caller plays on
