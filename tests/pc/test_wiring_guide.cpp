@@ -174,9 +174,13 @@ class GuideBoard {
   std::map<std::string, std::string> specifiers_;
 };
 
-// Runs a shell command line of the guide on the board; its exit status.
+// Runs a shell command line of the guide on the board, from the board's root (so
+// that a wrong line leaves nothing outside it); its exit status.
 int RunShellLine(const GuideBoard& board, const std::string& line) {
-  DoorProcess shell("/bin/sh", {"-c", board.Local(line)}, [] {});
+  std::string root = board.Root();
+  DoorProcess shell("/bin/sh", {"-c", board.Local(line)}, [&] {
+    if (chdir(root.c_str()) != 0) _exit(126);
+  });
   return shell.End();
 }
 
