@@ -167,7 +167,8 @@ TEST_F(ComReceive, AFloodGivesEachInterruptAtMostOneFifo) {
 }
 
 // With a divisor set the line delivers no faster than its rate: at 2400 bit/s
-// 240 bytes a second, the first second's worth at once.
+// 240 bytes a second, the first second's worth at once, then a byte every byte
+// time (not a second's worth at each whole second).
 TEST_F(ComReceive, ASetSpeedPacesWhatTheLineDelivers) {
   OpenCom1();
   pc::outp(kCom1 + 3, 0x80);
@@ -176,9 +177,9 @@ TEST_F(ComReceive, ASetSpeedPacesWhatTheLineDelivers) {
   pc::outp(kCom1 + 3, 0x03);
   pc::outp(kCom1 + 1, 0x01);
   machine.CallerTypes(std::string(2000, 'x'));
-  Idle(machine, 0.5);  // the test clock moves a whole second: one FIFO more
-  EXPECT_GE(received.size(), 240u);
-  EXPECT_LE(received.size(), 240u + 16);
+  Idle(machine, 0.5);  // half a second more: 120 bytes, give or take a FIFO
+  EXPECT_GE(received.size(), 240u + 120 - 16);
+  EXPECT_LE(received.size(), 240u + 120 + 16);
   Idle(machine, 3);
   EXPECT_GE(received.size(), 240u * 3);
   EXPECT_LE(received.size(), 240u * 5);
