@@ -66,7 +66,7 @@ LineFacts LineStack::Facts() const {
 void LineStack::ReadAhead() {
   uint8_t raw[kReadChunk];
   size_t taken = 0;
-  while (inbound_.size() < kReadAheadBytes && taken < kMostRawPerReadAhead) {
+  while (taken < kMostRawPerReadAhead) {
     int n = endpoint_->ReadAvailable(raw, kReadChunk);
     if (n <= 0) return;
     taken += static_cast<size_t>(n);
@@ -88,7 +88,8 @@ void LineStack::Shape(const uint8_t* bytes, size_t count) {
     }
     passing = std::move(toDoor);
   }
-  inbound_.insert(inbound_.end(), passing.begin(), passing.end());
+  size_t room = kReadAheadBytes - std::min(inbound_.size(), kReadAheadBytes);
+  inbound_.insert(inbound_.end(), passing.begin(), passing.begin() + std::min(room, passing.size()));
 }
 
 // Sends bytes that leave shaper number `shaper` (shapers_.size() for the door)

@@ -7,9 +7,10 @@
 // forwarder; the UART's side (bytes, carrier, CTS, speed, modem control) is
 // this class's. Watch() says whether SIGHUP is this line's hang-up.
 //
-// The stack reads ahead of the UART's pacing (at most kReadAheadBytes of the
-// door's bytes), so a hang-up behind queued bytes shows at once: from then on
-// the carrier is down and the queued bytes are dropped, never played as keys.
+// The stack reads ahead of the UART's pacing, holding at most kReadAheadBytes of
+// the door's bytes (beyond that a flooding caller loses bytes, as on a wire), so
+// a hang-up behind queued bytes shows at once: from then on the carrier is down
+// and the queued bytes are dropped, never played as keys.
 #pragma once
 
 #include <cstddef>
@@ -42,9 +43,9 @@ class LineStack final : public Line {
   bool HoldsInput() const override { return !inbound_.empty(); }
   LineFacts Facts() const override;
 
-  // Whether the stack would take more bytes from the endpoint: it has room
-  // ahead and the caller is there. The host waits on the descriptor only then.
-  bool WantsInput() const { return !lost_ && inbound_.size() < kReadAheadBytes; }
+  // Whether the stack takes more bytes from the endpoint: while the caller is
+  // there. The host waits on the descriptor only then.
+  bool WantsInput() const { return !lost_; }
 
   Line& Endpoint() { return *endpoint_; }
   const Line& Endpoint() const { return *endpoint_; }
