@@ -185,4 +185,28 @@ TEST_F(ComReceive, ASetSpeedPacesWhatTheLineDelivers) {
   EXPECT_LE(received.size(), 240u * 5);
 }
 
+// A paste of 800 keys at 2400 bit/s: after the first second's worth, each byte
+// waits one byte time (10 bits, 4.2 ms), never for the next whole second, and
+// the whole paste is in after 800 byte times less the first 240.
+TEST_F(ComReceive, APacedPasteWaitsAtMostOneByteTimeForEachByte) {
+  OpenCom1();
+  pc::outp(kCom1 + 3, 0x80);
+  pc::outp(kCom1, 48);  // 2400 bit/s
+  pc::outp(kCom1 + 1, 0);
+  pc::outp(kCom1 + 3, 0x03);
+  pc::outp(kCom1 + 1, 0x01);
+  machine.CallerTypes(std::string(800, 'k'));
+  double start = machine.Elapsed(), last = start, longestGap = 0;
+  while (received.size() < 800 && machine.Elapsed() - start < 10) {
+    size_t before = received.size();
+    pc::DosUtcNow();
+    if (received.size() == before) continue;
+    longestGap = std::max(longestGap, machine.Elapsed() - last);
+    last = machine.Elapsed();
+  }
+  EXPECT_EQ(received.size(), 800u);
+  EXPECT_LE(longestGap, 0.0042 + 0.0001);
+  EXPECT_NEAR(last - start, (800 - 240) / 240.0, 0.05);
+}
+
 }  // namespace
