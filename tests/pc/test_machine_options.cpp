@@ -108,3 +108,25 @@ TEST(MachineOptions, DrivesAreAbsoluteDirectoriesOfEitherCaseOfLetter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The usage text and the parser read the one table of line options.
+TEST(MachineOptions, UsageAndParserReadTheLineOptionTable) {
+  std::string usage = pc::UsageText();
+  std::string names;
+  for (const pc::LineOptionEntry& entry : pc::LineOptionTable()) {
+    EXPECT_NE(usage.find(std::string(",") + entry.name), std::string::npos) << entry.name;
+    EXPECT_NE(usage.find(entry.help), std::string::npos) << entry.name;
+    pc::MachineOptions options;
+    std::string message;
+    EXPECT_EQ(pc::ParseMachineOptions({"--com1", std::string("stdio,") + entry.name}, options, message),
+              pc::OptionsResult::kRun)
+        << message;
+    EXPECT_TRUE(options.com1.options.Has(entry.name));
+  }
+  EXPECT_NE(usage.find("  ,telnet         the line is a raw telnet connection: speak telnet with it\n"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -40,7 +40,8 @@ void PrepareDoor(const std::string& dir, const std::string& dropPath) {
 TEST(Wiring, HelpListsTheLinesTheirOptionsTheDrivesAndTheExitStatuses) {
   PipedRun help = RunWithPipes({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* piece : {"stdio", "fd:N", "a device path", ",telnet", ",utf8", "--drive X=DIR", "hangs up",
+  for (const char* piece : {"stdio", "fd:N", "tcp:HOST:PORT", "door32", "a device path", ",telnet", ",utf8",
+                            "a bare LF", "--drive X=DIR", "hangs up",
                             "within a second", "  0    normal end", "  1    start-up failure or run-time error",
                             "  2    bad options", "  70   an internal failure", "  143  ended by SIGTERM"})
     EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
