@@ -49,6 +49,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKeys = 500;
+constexpr int kTitleRuns = 9;
 constexpr int kDoors = 100;
 constexpr int kIdleSeconds = 10;
 constexpr int kTerminalSeconds = 5;
@@ -169,22 +170,39 @@ struct EchoFigures {
 };
 
 // Types keys one by one with short pauses, timing each to the first byte back.
-EchoFigures MeasureEcho(int fd, const std::vector<char>& keys) {
-  std::mt19937 random(42);
-  std::uniform_int_distribution<int> pauseMs(1, 4);
-  std::vector<double> latencies;
-  for (int i = 0; i < kKeys; ++i) {
-    Drain(fd, pauseMs(random));
-    char key = keys[static_cast<size_t>(i) % keys.size()];
-    auto typed = Clock::now();
-    (void)!write(fd, &key, 1);
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) continue;
-    latencies.push_back(MsSince(typed));
-    Drain(fd, 0);
-  }
+// One key typed on fd, timed to the first byte back; -1 when nothing came.
+double EchoMs(int fd, char key) {
+  auto typed = Clock::now();
+  (void)!write(fd, &key, 1);
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 1000) <= 0) return -1;
+  double ms = MsSince(typed);
+  Drain(fd, 0);
+  return ms;
+}
+
+EchoFigures Figures(const std::vector<double>& latencies) {
   if (latencies.empty()) return {};
   return {Percentile(latencies, 0.5), Percentile(latencies, 0.99)};
+}
+
+// Types keys one by one with short pauses, alternately to the door and to its
+// floor, so that both meet the same load of the machine.
+void MeasureEchoes(int doorFd, int floorFd, const std::vector<char>& keys, EchoFigures& door, EchoFigures& floor) {
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> pauseMs(1, 4);
+  std::vector<double> doorMs, floorMs;
+  for (int i = 0; i < kKeys; ++i) {
+    char key = keys[static_cast<size_t>(i) % keys.size()];
+    Drain(doorFd, pauseMs(random));
+    double d = EchoMs(doorFd, key);
+    if (d >= 0) doorMs.push_back(d);
+    Drain(floorFd, pauseMs(random));
+    double f = EchoMs(floorFd, key);
+    if (f >= 0) floorMs.push_back(f);
+  }
+  door = Figures(doorMs);
+  floor = Figures(floorMs);
 }
 
 // A child process on descriptors the parent sets up; killed when the object goes.
@@ -409,7 +427,7 @@ struct WiringFigures {
 WiringFigures MeasureWiring(const Wiring& wiring, const std::string& dir) {
   WiringFigures f;
   std::vector<double> titles, floorTitles;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < kTitleRuns; ++run) {
     titles.push_back(MsToText([&](Session& s) { wiring.start(s, dir); }, " to continue"));
     floorTitles.push_back(MsToText([&](Session& s) { StartFloor(s, wiring.floor); }, "ready"));
   }
@@ -423,13 +441,12 @@ WiringFigures MeasureWiring(const Wiring& wiring, const std::string& dir) {
   (void)!write(door.caller, "x", 1);
   if (!WaitForText(door.caller, "View the rules? [", seen)) return f;
   Drain(door.caller, 50);
-  f.echo = MeasureEcho(door.caller, {'y', '\b'});  // echo, then erase it
-  f.pasteGapMs = LongestPasteGap(door.caller);
-
   Session floor;
   StartFloor(floor, wiring.floor);
   std::string ready;
-  if (floor.caller >= 0 && WaitForText(floor.caller, "ready", ready)) f.floorEcho = MeasureEcho(floor.caller, {'y', '\b'});
+  if (floor.caller < 0 || !WaitForText(floor.caller, "ready", ready)) return f;
+  MeasureEchoes(door.caller, floor.caller, {'y', '\b'}, f.echo, f.floorEcho);  // echo, then erase it
+  f.pasteGapMs = LongestPasteGap(door.caller);
   return f;
 }
 
@@ -443,9 +460,9 @@ std::string Ratio(double value, double floor) {
 const char* Verdict(bool met) { return met ? "ok" : "MISSED"; }
 
 void BenchWirings(const std::string& dir) {
-  std::printf("(a) key to echo over %d keys, (b) exec to the complete title panel (median of 5),\n"
+  std::printf("(a) key to echo over %d keys, (b) exec to the complete title panel (median of %d),\n"
               "(e) longest gap in a paste of 800 keys at 2400 bps; each beside its floor of the same kind.\n",
-              kKeys);
+              kKeys, kTitleRuns);
   std::printf("%-20s %9s %9s %9s %6s %9s %9s %9s  %s\n", "wiring", "echo med", "echo p99", "floor p99", "ratio",
               "title", "floor", "paste gap", "goals (p99<=1ms, <=1.5x, title<=10ms, gap<=10ms)");
   for (const Wiring& wiring : Wirings()) {
