@@ -1,8 +1,8 @@
 // Fuzz target: the caller's line options. A fuzzed byte stream from the caller's
 // client goes through the telnet and UTF-8 shapers (as the option table stacks
 // them) in fuzzed pieces, and fuzzed door output goes the other way. Whatever
-// arrives, the stack must never hand the door more bytes than came in, never
-// read ahead more than its bound, drop what it holds when the carrier goes, and
+// arrives, the stack must never hand the door more bytes than came in, hand
+// over everything it read ahead, drop what it holds when the carrier goes, and
 // always answer.
 //
 // Byte 0: bit 0 telnet, bit 1 utf8 (neither: both). Byte 1: the largest piece a

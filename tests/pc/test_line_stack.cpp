@@ -3,7 +3,9 @@
 // PC sleeps is pushed before it sleeps, held output wakes the sleep, the
 // controlling-terminal answer reaches the hang-up logic, and a hang-up behind
 // queued bytes drops them.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include "pc/clock_source.h"
 #include "pc/host_descriptor_line.h"
 #include "pc/host_environment.h"
+#include "pc/host_serial_line.h"
 #include "pc/line_options.h"
 #include "pc/machine.h"
 #include "support/fake_line.h"
@@ -80,6 +83,31 @@ Endpoint PtyEndpoint() {  // a device path, or stdio on a pty
   return {OpenHostLine(ptsname(master), error), master, master, {master}};
 }
 
+Endpoint TcpEndpoint() {  // tcp: the door connects back to a listener
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&a), length) != 0 || listen(listener, 1) != 0) return {};
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+  std::string error;
+  auto line = OpenHostLine("tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port)), error);
+  int peer = line ? accept(listener, nullptr, nullptr) : -1;
+  close(listener);
+  if (peer < 0) return {};
+  return {std::move(line), peer, peer, {peer}};
+}
+
+Endpoint SerialEndpoint() {  // a serial device's line (here on a pty, so it has no DCD)
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  termios original{};
+  tcgetattr(slave, &original);
+  return {std::make_unique<SerialDeviceLine>(slave, original), master, master, {master}};
+}
+
 Endpoint PipeEndpoint() {  // stdio on pipes
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
@@ -89,9 +117,12 @@ Endpoint PipeEndpoint() {  // stdio on pipes
 struct EndpointKind {
   const char* name;
   Endpoint (*open)();
+  bool hangsUpByClosing;  // false: its carrier is the modem's DCD
 };
 
-const EndpointKind kKinds[] = {{"socket", SocketEndpoint}, {"pty", PtyEndpoint}, {"pipes", PipeEndpoint}};
+const EndpointKind kKinds[] = {{"socket", SocketEndpoint, true},  {"pty", PtyEndpoint, true},
+                               {"pipes", PipeEndpoint, true},     {"tcp", TcpEndpoint, true},
+                               {"serial", SerialEndpoint, false}};
 
 // Every subset of the table's options, in the table's order.
 std::vector<LineOptions> EveryCombination() {
@@ -235,6 +266,7 @@ TEST(LineStackOnTheHost, TheControllingTerminalAnswerReachesTheHangUpLogic) {
 
 TEST(LineStackOnTheHost, AHangUpBehindQueuedBytesDropsThemAtOnce) {
   for (const EndpointKind& kind : kKinds) {
+    if (!kind.hangsUpByClosing) continue;
     for (const LineOptions& options : EveryCombination()) {
       HostedLine line(kind, options);
       line.Watch();
