@@ -105,9 +105,9 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
 }
 
 // Sleeps until a key or a byte arrives, held output can go on, a signal comes,
-// or the timeout passes. A line is waited on only while its caller is there and
-// it has room to read ahead; a sysop terminal that hangs up leaves the set for
-// good.
+// or the timeout passes. A line is waited on while its caller is there (it
+// reads ahead of its UART, so a hang-up wakes it even behind queued bytes); a
+// sysop terminal that hangs up leaves the set for good.
 void HostEnvironment::Sleep(Machine& machine) {
   std::vector<pollfd> fds;
   bool watchKeys = LocalConsolePresent() && machine.keys.HasRoom();
