@@ -1,20 +1,31 @@
-// What the caller sees, measured on the real program as whole processes on ptys,
-// each figure beside a floor measured in the same run: a minimal program that
-// polls its pty and echoes (bench/echo_floor.cpp).
+// What the caller sees, measured on the real program as whole processes, each
+// figure beside a floor of its kind measured in the same run: a minimal program
+// that polls its line and echoes (bench/echo_floor.cpp), on a pty or a socket.
 //
-//   (a) caller key to echo on a pty, median and p99 over 500 keys.  Goal: p99 <= 1 ms.
-//   (b) exec to the title panel on the caller's line.                Goal: <= 10 ms.
-//   (c) CPU of 100 remote doors waiting at a prompt together.        Goal: <= 1 % of one core.
+// For every wiring (stdio, stdio+utf8, socket, socket+telnet, socket+utf8,
+// socket+telnet+utf8, connect-back, connect-back+telnet, a serial line on a pty):
+//   (a) caller key to echo, median and p99 over 500 keys.   Goal: p99 <= 1 ms and
+//                                                           within 1.5x its floor.
+//   (b) exec to the complete title panel.                    Goal: <= 10 ms.
+//   (e) a paste of 800 keys at 2400 bps: the longest gap
+//       between two echoes.                                  Goal: <= 10 ms.
+// and once:
+//   (c) CPU of 100 remote doors waiting at a prompt together.  Goal: <= 1 % of one core.
 //   (d) CPU of a door whose sysop terminal has gone away, beside the same door
-//       with its terminal.                                           Goal: the same idle figure.
+//       with its terminal.                                     Goal: the same idle figure.
 //
-// The door runs as a BBS runs it: the caller on standard input and output of a pty
-// (--com1 stdio), no sysop terminal; (d) gives it a terminal of its own and the
-// caller on a second pty as COM1.
+// The door runs as a BBS runs it, without a sysop terminal: the caller on
+// standard input and output of a pty (stdio), on an inherited socket (fd:N), on
+// a TCP connection the door makes back to a listener (tcp:), or on a pty's
+// device path as a serial line; (d) gives it a terminal of its own.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +35,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -36,6 +49,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKeys = 500;
+constexpr int kTitleRuns = 9;
 constexpr int kDoors = 100;
 constexpr int kIdleSeconds = 10;
 constexpr int kTerminalSeconds = 5;
@@ -156,31 +170,284 @@ struct EchoFigures {
 };
 
 // Types keys one by one with short pauses, timing each to the first byte back.
-EchoFigures MeasureEcho(int fd, const std::vector<char>& keys) {
-  std::mt19937 random(42);
-  std::uniform_int_distribution<int> pauseMs(1, 4);
-  std::vector<double> latencies;
-  for (int i = 0; i < kKeys; ++i) {
-    Drain(fd, pauseMs(random));
-    char key = keys[static_cast<size_t>(i) % keys.size()];
-    auto typed = Clock::now();
-    (void)!write(fd, &key, 1);
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) continue;
-    latencies.push_back(MsSince(typed));
-    Drain(fd, 0);
-  }
+// One key typed on fd, timed to the first byte back; -1 when nothing came.
+double EchoMs(int fd, char key) {
+  auto typed = Clock::now();
+  (void)!write(fd, &key, 1);
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 1000) <= 0) return -1;
+  double ms = MsSince(typed);
+  Drain(fd, 0);
+  return ms;
+}
+
+EchoFigures Figures(const std::vector<double>& latencies) {
   if (latencies.empty()) return {};
   return {Percentile(latencies, 0.5), Percentile(latencies, 0.99)};
 }
 
-// Exec to the first sight of text on the process's pty.
-double MsToText(const std::string& dir, const std::vector<std::string>& args, const std::string& text) {
-  auto start = Clock::now();
-  PtyProcess process(dir, args);
+// Types keys one by one with short pauses, alternately to the door and to its
+// floor, so that both meet the same load of the machine.
+void MeasureEchoes(int doorFd, int floorFd, const std::vector<char>& keys, EchoFigures& door, EchoFigures& floor) {
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> pauseMs(1, 4);
+  std::vector<double> doorMs, floorMs;
+  for (int i = 0; i < kKeys; ++i) {
+    char key = keys[static_cast<size_t>(i) % keys.size()];
+    Drain(doorFd, pauseMs(random));
+    double d = EchoMs(doorFd, key);
+    if (d >= 0) doorMs.push_back(d);
+    Drain(floorFd, pauseMs(random));
+    double f = EchoMs(floorFd, key);
+    if (f >= 0) floorMs.push_back(f);
+  }
+  door = Figures(doorMs);
+  floor = Figures(floorMs);
+}
+
+// A child process on descriptors the parent sets up; killed when the object goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::function<void()>& setUp) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setUp();
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ~Child() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A program under measurement and the caller's end of its line.
+struct Session {
+  std::unique_ptr<PtyProcess> pty;
+  std::unique_ptr<Child> child;
+  int caller = -1;
+  std::vector<int> owned;
+  ~Session() {
+    child.reset();
+    pty.reset();
+    for (int fd : owned) close(fd);
+  }
+};
+
+// In a child: into dir, nothing on the standard descriptors, no terminal.
+void Detach(const std::string& dir) {
+  setsid();
+  if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+  int null = open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+}
+
+// In a child: fd becomes the given descriptor, with close-on-exec off.
+void Place(int fd, int as) {
+  if (fd == as) {
+    fcntl(fd, F_SETFD, 0);
+  } else {
+    dup2(fd, as);
+  }
+}
+
+// A listener on 127.0.0.1 and its port.
+int Listen(int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  socklen_t length = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || listen(fd, 4) != 0) return -1;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+int AcceptWithin(int listener, int ms) {
+  pollfd p{listener, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) return -1;
+  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fd;
+}
+
+// Two connected TCP sockets on loopback.
+bool TcpPair(int fds[2]) {
+  int port = 0;
+  int listener = Listen(port);
+  if (listener < 0) return false;
+  fds[0] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  bool connected = connect(fds[0], reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  fds[1] = connected ? AcceptWithin(listener, 1000) : -1;
+  close(listener);
+  int on = 1;
+  setsockopt(fds[0], IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fds[1] >= 0;
+}
+
+std::vector<std::string> DoorOn(const std::string& line) { return {ZORBELLA_BINARY, "--com1", line}; }
+
+void StartOnPty(Session& s, const std::string& dir, const std::vector<std::string>& args) {
+  s.pty = std::make_unique<PtyProcess>(dir, args);
+  s.caller = s.pty->Master();
+}
+
+// The program with both ends of a socket pair (or TCP pair) as its line: the
+// door gets it as fd:5, the floor as standard input and output.
+void StartOnSocket(Session& s, const std::string& dir, const std::vector<std::string>& args, bool tcp, bool floor) {
+  int fds[2];
+  if (tcp ? !TcpPair(fds) : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+  s.child = std::make_unique<Child>(args, [&] {
+    Detach(dir);
+    if (floor) {
+      dup2(fds[1], 0);
+      dup2(fds[1], 1);
+    } else {
+      Place(fds[1], 5);
+    }
+  });
+  close(fds[1]);
+  s.caller = fds[0];
+  s.owned.push_back(fds[0]);
+}
+
+// The door connecting back to a listener, as ENiGMA's socket doors run.
+void StartConnectBack(Session& s, const std::string& dir, const std::string& options) {
+  int port = 0;
+  int listener = Listen(port);
+  if (listener < 0) return;
+  s.child = std::make_unique<Child>(DoorOn("tcp:127.0.0.1:" + std::to_string(port) + options), [&] { Detach(dir); });
+  s.caller = AcceptWithin(listener, 5000);
+  close(listener);
+  if (s.caller >= 0) s.owned.push_back(s.caller);
+}
+
+// The door on a pty's device path, as on a serial port.
+void StartOnSerialPty(Session& s, const std::string& dir) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  std::string path = ttyname(slave);
+  s.child = std::make_unique<Child>(DoorOn(path), [&] { Detach(dir); });
+  s.caller = master;
+  s.owned = {master, slave};
+}
+
+enum class FloorKind { kPty, kSocket, kTcp };
+
+struct Wiring {
+  const char* name;
+  FloorKind floor;
+  std::function<void(Session&, const std::string&)> start;
+};
+
+std::vector<Wiring> Wirings() {
+  auto stdio = [](std::string options) {
+    return [options](Session& s, const std::string& dir) { StartOnPty(s, dir, DoorOn("stdio" + options)); };
+  };
+  auto socket = [](std::string options) {
+    return [options](Session& s, const std::string& dir) {
+      StartOnSocket(s, dir, DoorOn("fd:5" + options), false, false);
+    };
+  };
+  auto connectBack = [](std::string options) {
+    return [options](Session& s, const std::string& dir) { StartConnectBack(s, dir, options); };
+  };
+  return {
+      {"stdio", FloorKind::kPty, stdio("")},
+      {"stdio+utf8", FloorKind::kPty, stdio(",utf8")},
+      {"socket", FloorKind::kSocket, socket("")},
+      {"socket+telnet", FloorKind::kSocket, socket(",telnet")},
+      {"socket+utf8", FloorKind::kSocket, socket(",utf8")},
+      {"socket+telnet+utf8", FloorKind::kSocket, socket(",telnet,utf8")},
+      {"connect-back", FloorKind::kTcp, connectBack("")},
+      {"connect-back+telnet", FloorKind::kTcp, connectBack(",telnet")},
+      {"serial line (pty)", FloorKind::kPty, [](Session& s, const std::string& dir) { StartOnSerialPty(s, dir); }},
+  };
+}
+
+void StartFloor(Session& s, FloorKind kind) {
+  if (kind == FloorKind::kPty) return StartOnPty(s, "", kFloor);
+  StartOnSocket(s, "", kFloor, kind == FloorKind::kTcp, true);
+}
+
+// Exec to the first sight of text on the session's line, in ms; -1 when it never came.
+double MsToText(const std::function<void(Session&)>& start, const std::string& text) {
+  auto begin = Clock::now();
+  Session s;
+  start(s);
   std::string seen;
-  if (!WaitForText(process.Master(), text, seen)) return -1;
-  return MsSince(start);
+  if (s.caller < 0 || !WaitForText(s.caller, text, seen)) return -1;
+  return MsSince(begin);
+}
+
+// Pastes 800 keys at once (a key and its erasure, so that each echoes) and
+// returns the longest gap between two arrivals of echoes, in ms.
+double LongestPasteGap(int fd) {
+  std::string paste;
+  for (int i = 0; i < 400; ++i) paste += "y\b";
+  Drain(fd, 50);
+  (void)!write(fd, paste.data(), paste.size());
+  double longest = 0;
+  auto last = Clock::now();
+  bool first = true;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 500) <= 0) break;  // the paste is over
+    if (read(fd, buffer, sizeof buffer) <= 0) break;
+    if (!first) longest = std::max(longest, MsSince(last));
+    first = false;
+    last = Clock::now();
+  }
+  return longest;
+}
+
+struct WiringFigures {
+  EchoFigures echo, floorEcho;
+  double titleMs = -1, floorTitleMs = -1, pasteGapMs = -1;
+};
+
+WiringFigures MeasureWiring(const Wiring& wiring, const std::string& dir) {
+  WiringFigures f;
+  std::vector<double> titles, floorTitles;
+  for (int run = 0; run < kTitleRuns; ++run) {
+    titles.push_back(MsToText([&](Session& s) { wiring.start(s, dir); }, " to continue"));
+    floorTitles.push_back(MsToText([&](Session& s) { StartFloor(s, wiring.floor); }, "ready"));
+  }
+  f.titleMs = Percentile(titles, 0.5);
+  f.floorTitleMs = Percentile(floorTitles, 0.5);
+
+  Session door;
+  wiring.start(door, dir);
+  std::string seen;
+  if (door.caller < 0 || !WaitForText(door.caller, " to continue", seen)) return f;
+  (void)!write(door.caller, "x", 1);
+  if (!WaitForText(door.caller, "View the rules? [", seen)) return f;
+  Drain(door.caller, 50);
+  Session floor;
+  StartFloor(floor, wiring.floor);
+  std::string ready;
+  if (floor.caller < 0 || !WaitForText(floor.caller, "ready", ready)) return f;
+  MeasureEchoes(door.caller, floor.caller, {'y', '\b'}, f.echo, f.floorEcho);  // echo, then erase it
+  f.pasteGapMs = LongestPasteGap(door.caller);
+  return f;
 }
 
 std::string Ratio(double value, double floor) {
@@ -190,36 +457,22 @@ std::string Ratio(double value, double floor) {
   return text;
 }
 
-void BenchEcho(const std::string& dir) {
-  PtyProcess door(dir, kRemoteDoor);
-  std::string seen;
-  if (!WaitForText(door.Master(), " to continue", seen)) return (void)std::puts("(a) the door did not start");
-  (void)!write(door.Master(), "x", 1);
-  if (!WaitForText(door.Master(), "View the rules? [", seen)) return (void)std::puts("(a) no rules prompt");
-  Drain(door.Master(), 50);
-  EchoFigures doorEcho = MeasureEcho(door.Master(), {'y', '\b'});  // echo, then erase it
+const char* Verdict(bool met) { return met ? "ok" : "MISSED"; }
 
-  PtyProcess floor("", kFloor);
-  std::string ready;
-  WaitForText(floor.Master(), "ready", ready);
-  EchoFigures floorEcho = MeasureEcho(floor.Master(), {'y', '\b'});
-
-  std::printf("(a) key to echo over %d keys: median %.3f ms, p99 %.3f ms (goal p99 <= 1 ms); "
-              "floor median %.3f ms, p99 %.3f ms; p99 %s\n",
-              kKeys, doorEcho.medianMs, doorEcho.p99Ms, floorEcho.medianMs, floorEcho.p99Ms,
-              Ratio(doorEcho.p99Ms, floorEcho.p99Ms).c_str());
-}
-
-void BenchTitlePanel(const std::string& dir) {
-  std::vector<double> door, floor;
-  for (int run = 0; run < 5; ++run) {
-    door.push_back(MsToText(dir, kRemoteDoor, "Version 2.07"));
-    floor.push_back(MsToText("", kFloor, "ready"));
+void BenchWirings(const std::string& dir) {
+  std::printf("(a) key to echo over %d keys, (b) exec to the complete title panel (median of %d),\n"
+              "(e) longest gap in a paste of 800 keys at 2400 bps; each beside its floor of the same kind.\n",
+              kKeys, kTitleRuns);
+  std::printf("%-20s %9s %9s %9s %6s %9s %9s %9s  %s\n", "wiring", "echo med", "echo p99", "floor p99", "ratio",
+              "title", "floor", "paste gap", "goals (p99<=1ms, <=1.5x, title<=10ms, gap<=10ms)");
+  for (const Wiring& wiring : Wirings()) {
+    WiringFigures f = MeasureWiring(wiring, dir);
+    double ratio = f.floorEcho.p99Ms > 0 ? f.echo.p99Ms / f.floorEcho.p99Ms : 0;
+    bool met = f.echo.p99Ms > 0 && f.echo.p99Ms <= 1.0 && ratio <= 1.5 && f.titleMs >= 0 && f.titleMs <= 10.0 &&
+               f.pasteGapMs >= 0 && f.pasteGapMs <= 10.0;
+    std::printf("%-20s %7.3fms %7.3fms %7.3fms %5.2fx %7.2fms %7.2fms %7.2fms  %s\n", wiring.name, f.echo.medianMs,
+                f.echo.p99Ms, f.floorEcho.p99Ms, ratio, f.titleMs, f.floorTitleMs, f.pasteGapMs, Verdict(met));
   }
-  double d = Percentile(door, 0.5), f = Percentile(floor, 0.5);
-  std::printf("(b) exec to the title panel on the caller's line: %.2f ms (median of 5, goal <= 10 ms); "
-              "floor (exec to first byte) %.2f ms; %s\n",
-              d, f, Ratio(d, f).c_str());
 }
 
 void BenchManyWaitingDoors(const std::string& dir) {
@@ -277,8 +530,7 @@ void BenchLostTerminal(const std::string& dir) {
 int main() {
   signal(SIGPIPE, SIG_IGN);
   std::string dir = PrepareDoorDirectory();
-  BenchEcho(dir);
-  BenchTitlePanel(dir);
+  BenchWirings(dir);
   BenchManyWaitingDoors(dir);
   BenchLostTerminal(dir);
   std::filesystem::remove_all(dir);

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kBadUsageStatus = 2;
+constexpr int kStartFailureStatus = 1;
 constexpr int kInternalFailureStatus = 70;
 
 // A failure is an end the sysop should read about: not a normal end, not SIGTERM.
@@ -41,9 +42,14 @@ int RunZorbella(std::string& failure) {
   }
 }
 
+// Standard error is the sysop's, unless it is the caller's line itself: nothing
+// but the door's own screen may reach the caller.
+bool StandardErrorIsTheSysops() { return !pc::StandardErrorIsCallersLine(); }
+
 // The PC's notes on standard error: the first line after the program's name, the
 // rest indented under it.
 void WriteNotes(const std::vector<std::string>& notes) {
+  if (!StandardErrorIsTheSysops()) return;
   for (size_t i = 0; i < notes.size(); ++i) {
     std::fprintf(stderr, "%s%s\n", i == 0 ? "zorbella: " : "  ", notes[i].c_str());
   }
@@ -60,6 +66,13 @@ int RunDoor(const pc::MachineOptions& options) {
   pc::SetMachineSettings(options.settings);
   pc::HostPorts ports;
   ports.Open(options, machine, host);
+  std::vector<std::string> connectFailures = ports.ConnectFailures();
+  if (!connectFailures.empty()) {
+    terminal.reset();
+    ports.Release();
+    WriteNotes(connectFailures);
+    return kStartFailureStatus;
+  }
   pc::Machine::Install(&machine);
 
   std::string failure;
@@ -77,12 +90,12 @@ int RunDoor(const pc::MachineOptions& options) {
 
   // Only now are the terminal and every line back in their own modes. The
   // screen's text holds the notes too.
-  if (IsFailure(status)) {
+  if (IsFailure(status) && StandardErrorIsTheSysops()) {
     pc::ReportScreen(machine.video, stderr);
-  } else {
+  } else if (!IsFailure(status)) {
     WriteNotes(notes);
   }
-  if (!failure.empty()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
+  if (!failure.empty() && StandardErrorIsTheSysops()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
   return status;
 }
 

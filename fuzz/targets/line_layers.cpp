@@ -1,8 +1,9 @@
 // Fuzz target: the caller's line options. A fuzzed byte stream from the caller's
-// client goes through the telnet and UTF-8 layers (as the options stack them) in
-// fuzzed pieces, and fuzzed door output goes the other way. Whatever arrives,
-// the layers must never hand the door more bytes than came in, never keep more
-// than a bounded amount, and always answer.
+// client goes through the telnet and UTF-8 shapers (as the option table stacks
+// them) in fuzzed pieces, and fuzzed door output goes the other way. Whatever
+// arrives, the stack must never hand the door more bytes than came in, hand
+// over everything it read ahead, drop what it holds when the carrier goes, and
+// always answer.
 //
 // Byte 0: bit 0 telnet, bit 1 utf8 (neither: both). Byte 1: the largest piece a
 // read may take (1-64). Parts: 0 the settings, 1 what the client sends, 2 what
@@ -23,8 +24,8 @@ pc::LineOptions OptionsFrom(std::string_view settings) {
   pc::LineOptions options;
   uint8_t bits = settings.empty() ? 3 : static_cast<uint8_t>(settings[0]) & 3;
   if (bits == 0) bits = 3;
-  options.telnet = bits & 1;
-  options.utf8 = bits & 2;
+  if (bits & 1) options.names.push_back("telnet");
+  if (bits & 2) options.names.push_back("utf8");
   return options;
 }
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeLine& client = *fake;
   for (size_t at = 0; at < incoming.size(); at += static_cast<size_t>(piece))
     client.Arrive(incoming.substr(at, static_cast<size_t>(piece)));
-  std::unique_ptr<pc::Line> line = pc::WrapLine(std::move(fake), OptionsFrom(settings));
+  std::unique_ptr<pc::LineStack> line = pc::WrapLine(std::move(fake), OptionsFrom(settings));
 
   size_t toDoor = 0;
   uint8_t buffer[64];
@@ -55,9 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int n = line->ReadAvailable(buffer, piece);
     if (n < 0 || n > piece) std::abort();
     toDoor += static_cast<size_t>(n);
-    if (n == 0 && client.Drained()) break;
+    if (n == 0 && client.Drained() && !line->HoldsInput()) break;
   }
   if (toDoor > incoming.size() + 1) std::abort();
+  if (line->HoldsInput()) std::abort();  // every byte that came was handed over
+
+  // A hang-up drops whatever is still read ahead.
+  client.Arrive(incoming);
+  client.carrier = false;
+  if (line->CarrierDetect() || line->HoldsInput() || line->ReadAvailable(buffer, piece) != 0) std::abort();
+  client.carrier = true;
 
   for (char byte : outgoing) line->Write(static_cast<uint8_t>(byte));
   line->Flush();

@@ -8,3 +8,4 @@ void ResetTimeCredit();
 void ResetSerialState();
 void ResetChatState();
 void ResetDoorConfig();
+void ResetDoor32State();

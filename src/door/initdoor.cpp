@@ -337,7 +337,9 @@ void InitDoor() {
   std::string problem = GivenDropFileProblem();
   if (!problem.empty()) StartupFailure(problem);
   if (s.PcbMode == 1 && ReadPcboardDat() != 0) StartupFailure("Could Not Read PCBOARD.DAT");
-  if (ReadDropFile() != 0) {
+  int16_t dropFileFailed = ReadDropFile();
+  HandDoor32Handle();  // a door32 line says best what is missing
+  if (dropFileFailed != 0) {
     StartupFailure(s.PcbMode == 1 ? "Could Not Read PCBOARD.SYS" : "Could Not Read DOOR.SYS");
   }
   SeedRandomAtStartup();

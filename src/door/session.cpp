@@ -13,4 +13,5 @@ void ResetDoorState() {
   ResetSerialState();
   ResetChatState();
   ResetDoorConfig();
+  ResetDoor32State();
 }

@@ -11,7 +11,7 @@ namespace pc {
 namespace {
 
 constexpr size_t kFlushThreshold = 4096;      // bytes buffered before they are pushed out
-constexpr auto kStaleAfter = std::chrono::milliseconds(10);
+constexpr auto kStaleAfter = std::chrono::milliseconds(4);  // a paste's echoes keep flowing
 constexpr int kReleaseFlushMs = 2000;         // how long the last bytes may take at the end
 constexpr size_t kWriteChunk = 4096;
 

@@ -43,8 +43,8 @@ const char* ShellPath() {
 
 }  // namespace
 
-void HostEnvironment::WatchLine(WatchedLine* line) {
-  line->SetHangupSignalDropsCarrier(!terminal_ || line->IsControllingTerminal());
+void HostEnvironment::WatchLine(LineStack* line) {
+  line->Watch().SetHangupSignalDropsCarrier(!terminal_ || line->Endpoint().IsControllingTerminal());
   lines_.push_back(line);
 }
 
@@ -86,39 +86,46 @@ void HostEnvironment::Idle(Machine& machine) {
 }
 
 // No later than the next whole second of the PC's clock, so that every rule on
-// the whole-second clock sees its second on time.
+// the whole-second clock sees its second on time, nor than the moment a UART's
+// pacing lets the next waiting byte in.
 int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
   int64_t now = machine.clock.NowMicros();
   int64_t intoSecond = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
   int timeout = static_cast<int>((kMicrosPerSecond - intoSecond + 999) / 1000);
   if (machine.WaitingOnPorts()) timeout = std::min(timeout, kHardwareWaitMs);
   if (machine.WaitingOnHost()) timeout = std::min(timeout, kHostWaitMs);
-  for (WatchedLine* line : lines_) {
-    if (line->WaitDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
-    if (line->HoldsOutput() && line->OutputDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
+  int64_t paced = machine.MicrosUntilPacedByte();
+  if (paced >= 0) timeout = std::min(timeout, static_cast<int>((paced + 999) / 1000));
+  for (LineStack* line : lines_) {
+    const Line& endpoint = line->Endpoint();
+    if (endpoint.WaitDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
+    if (endpoint.HoldsOutput() && endpoint.OutputDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
   }
   return std::max(timeout, 1);
 }
 
 // Sleeps until a key or a byte arrives, held output can go on, a signal comes,
-// or the timeout passes. A line is waited on only while its caller is there and
-// its UART has room; a sysop terminal that hangs up leaves the set for good.
+// or the timeout passes. A line is waited on while its caller is there (it
+// reads ahead of its UART, so a hang-up wakes it even behind queued bytes); a
+// sysop terminal that hangs up leaves the set for good.
 void HostEnvironment::Sleep(Machine& machine) {
   std::vector<pollfd> fds;
   bool watchKeys = LocalConsolePresent() && machine.keys.HasRoom();
   if (watchKeys) fds.push_back({terminal_->KeyDescriptor(), POLLIN, 0});
-  for (WatchedLine* line : lines_) {
-    bool wanted = line->TakeAskedForBytes();
-    if (line->HoldsOutput() && line->OutputDescriptor() >= 0) fds.push_back({line->OutputDescriptor(), POLLOUT, 0});
-    if (!wanted || line->WaitDescriptor() < 0 || !line->CarrierDetect()) continue;
-    fds.push_back({line->WaitDescriptor(), POLLIN, 0});
+  for (LineStack* line : lines_) {
+    Line& endpoint = line->Endpoint();
+    if (endpoint.HoldsOutput() && endpoint.OutputDescriptor() >= 0) fds.push_back({endpoint.OutputDescriptor(), POLLOUT, 0});
+    if (endpoint.WaitDescriptor() < 0 || !line->CarrierDetect() || !line->WantsInput()) continue;
+    fds.push_back({endpoint.WaitDescriptor(), POLLIN, 0});
   }
   poll(fds.data(), fds.size(), SleepTimeoutMs(machine));
   if (watchKeys && (fds[0].revents & kGone)) terminalLost_ = true;
 }
 
 void HostEnvironment::PushLines() {
-  for (WatchedLine* line : lines_) line->PushOut();
+  for (LineStack* line : lines_) {
+    if (!line->Watch().HungUpBySignal()) line->Endpoint().PushOut();
+  }
 }
 
 void HostEnvironment::NoticeLostTerminal() {
@@ -126,8 +133,8 @@ void HostEnvironment::NoticeLostTerminal() {
 }
 
 bool HostEnvironment::HangupSignalIsTheTerminals() const {
-  for (const WatchedLine* line : lines_) {
-    if (line->HangupSignalDropsCarrier()) return false;
+  for (const LineStack* line : lines_) {
+    if (line->Watch().HangupSignalDropsCarrier()) return false;
   }
   return true;
 }

@@ -7,7 +7,7 @@
 
 #include "pc/host_terminal.h"
 #include "pc/machine.h"
-#include "pc/watched_line.h"
+#include "pc/line_stack.h"
 
 namespace pc {
 
@@ -17,10 +17,10 @@ class HostEnvironment : public MachineHost {
   // is no local keyboard.
   explicit HostEnvironment(HostTerminal* terminal) : terminal_(terminal) {}
 
-  // A line whose descriptor wakes the machine while it sleeps. SIGHUP is its
-  // hang-up when there is no sysop terminal, or when the line is the controlling
-  // terminal; otherwise SIGHUP says the sysop's terminal went away.
-  void WatchLine(WatchedLine* line);
+  // A line whose endpoint's descriptors wake the machine while it sleeps. SIGHUP
+  // is its hang-up when there is no sysop terminal, or when the endpoint is the
+  // controlling terminal; otherwise SIGHUP says the sysop's terminal went away.
+  void WatchLine(LineStack* line);
 
   void Feed(Machine& machine) override;
   void Idle(Machine& machine) override;
@@ -43,7 +43,7 @@ class HostEnvironment : public MachineHost {
 
   HostTerminal* terminal_;
   bool terminalLost_ = false;
-  std::vector<WatchedLine*> lines_;
+  std::vector<LineStack*> lines_;
   Clock::time_point lastDevicePoll_{};
   Clock::time_point lastDraw_{};
 };

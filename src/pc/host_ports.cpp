@@ -47,6 +47,8 @@ bool SameOpenFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool IsDoor32(const PortWiring& wiring) { return wiring.wired && wiring.endpoint == "door32"; }
+
 bool LineUsesStandardError(const Line& line) {
   return SameOpenFile(STDERR_FILENO, line.WaitDescriptor()) || SameOpenFile(STDERR_FILENO, line.OutputDescriptor());
 }
@@ -59,29 +61,62 @@ bool LineIsStandardTerminal(const MachineOptions& options) {
   return IsStandardTerminal(options.com1) || IsStandardTerminal(options.com2);
 }
 
+HostPorts::~HostPorts() { InstallLineHandleReceiver(nullptr); }
+
 void HostPorts::Open(const MachineOptions& options, Machine& machine, HostEnvironment& host) {
+  machine_ = &machine;
+  host_ = &host;
   ports_[kCom1].wiring = options.com1;
   ports_[kCom2].wiring = options.com2;
-  OpenPort(kCom1, machine, host);
-  OpenPort(kCom2, machine, host);
+  OpenPort(kCom1);
+  OpenPort(kCom2);
+  InstallLineHandleReceiver(this);
 }
 
-// The watcher sits outermost, so that it sees what the UART sees.
-void HostPorts::OpenPort(ComPort port, Machine& machine, HostEnvironment& host) {
+void HostPorts::OpenPort(ComPort port) {
   Port& p = ports_[port];
-  if (!p.wiring.wired) return;
+  if (!p.wiring.wired || IsDoor32(p.wiring)) return;
   std::unique_ptr<Line> opened = OpenHostLine(p.wiring.endpoint, p.error);
-  if (!opened) return;
-  p.line = WrapLine(std::move(opened), p.wiring.options);
-  p.watched = std::make_unique<WatchedLine>(*p.line);
-  machine.AttachLine(port, p.watched.get());
-  host.WatchLine(p.watched.get());
-  if (LineUsesStandardError(*p.watched)) standardErrorIsCallersLine = true;
+  if (opened) Attach(port, std::move(opened));
+}
+
+bool HostPorts::AwaitsHandle(int port) const {
+  if (port < 0 || port >= kComPorts) return false;
+  return IsDoor32(ports_[port].wiring) && !ports_[port].line;
+}
+
+bool HostPorts::TakeHandle(int port, int32_t handle, std::string& error) {
+  if (!AwaitsHandle(port)) {
+    error = "the port takes no handle";
+    return false;
+  }
+  std::unique_ptr<Line> opened = OpenDescriptorLine(handle, "handle " + std::to_string(handle), error);
+  if (!opened) return false;
+  Attach(static_cast<ComPort>(port), std::move(opened));
+  return true;
+}
+
+void HostPorts::Attach(ComPort port, std::unique_ptr<Line> endpoint) {
+  Port& p = ports_[port];
+  p.line = WrapLine(std::move(endpoint), p.wiring.options);
+  machine_->AttachLine(port, p.line.get());
+  host_->WatchLine(p.line.get());
+  if (LineUsesStandardError(p.line->Endpoint())) standardErrorIsCallersLine = true;
 }
 
 void HostPorts::Release() {
   for (Port& p : ports_)
     if (p.line) p.line->Release();
+}
+
+std::vector<std::string> HostPorts::ConnectFailures() const {
+  std::vector<std::string> failures;
+  for (int port = 0; port < kComPorts; ++port) {
+    const Port& p = ports_[port];
+    if (!p.wiring.wired || p.wiring.endpoint.rfind("tcp:", 0) != 0 || p.line) continue;
+    failures.push_back(std::string(PortName(port)) + " has no line: " + p.error);
+  }
+  return failures;
 }
 
 std::vector<std::string> HostPorts::MissingPortNotes(const Machine& machine) const {

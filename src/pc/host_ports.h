@@ -10,9 +10,10 @@
 
 #include "pc/host_environment.h"
 #include "pc/line.h"
+#include "pc/line_handle.h"
+#include "pc/line_stack.h"
 #include "pc/machine.h"
 #include "pc/machine_options.h"
-#include "pc/watched_line.h"
 
 namespace pc {
 
@@ -27,11 +28,21 @@ bool LineIsStandardTerminal(const MachineOptions& options);
 // once HostPorts::Open has run; false before.
 bool StandardErrorIsCallersLine();
 
-class HostPorts {
+class HostPorts : public LineHandleReceiver {
  public:
+  ~HostPorts() override;
+
   // Opens the line of every wired port and attaches it to the machine. A line
   // that cannot be opened leaves its port without a UART; the reason is kept.
+  // A port wired to "door32" waits for the door to hand it its handle.
   void Open(const MachineOptions& options, Machine& machine, HostEnvironment& host);
+
+  bool AwaitsHandle(int port) const override;
+  bool TakeHandle(int port, int32_t handle, std::string& error) override;
+
+  // For each connect-back line (tcp:) that could not connect: which port, the
+  // address and the reason, as lines of text. Such a door cannot start.
+  std::vector<std::string> ConnectFailures() const;
 
   // Puts every line back in the settings it had, leaving the call up.
   void Release();
@@ -44,13 +55,15 @@ class HostPorts {
  private:
   struct Port {
     PortWiring wiring;
-    std::unique_ptr<Line> line;
-    std::unique_ptr<WatchedLine> watched;
+    std::unique_ptr<LineStack> line;
     std::string error;
   };
 
-  void OpenPort(ComPort port, Machine& machine, HostEnvironment& host);
+  void OpenPort(ComPort port);
+  void Attach(ComPort port, std::unique_ptr<Line> endpoint);
 
+  Machine* machine_ = nullptr;
+  HostEnvironment* host_ = nullptr;
   Port ports_[kComPorts];
 };
 

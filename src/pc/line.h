@@ -53,12 +53,20 @@ class Line {
   // Restores the line's settings at program end, leaving the call up.
   virtual void Release() {}
 
+  // Whether bytes from the caller are waiting in the line for the UART to take.
+  virtual bool HoldsInput() const { return false; }
+
   // What the line's shapers have learned from the bytes so far.
   virtual LineFacts Facts() const { return {}; }
 };
 
-// Opens a host endpoint: a device path (/dev/ttyS0, a pty), "stdio" or "fd:N".
+// Opens a host endpoint: a device path (/dev/ttyS0, a pty), "stdio", "fd:N" or
+// "tcp:HOST:PORT" (connected here, within a few seconds).
 // Returns nullptr when it cannot be opened; error receives the reason.
 std::unique_ptr<Line> OpenHostLine(const std::string& wiring, std::string& error);
+
+// Opens the line on an inherited descriptor as "fd:N" does; name is what the
+// error calls it.
+std::unique_ptr<Line> OpenDescriptorLine(int fd, const std::string& name, std::string& error);
 
 }  // namespace pc

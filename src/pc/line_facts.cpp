@@ -11,4 +11,6 @@ LineFacts SerialLineFacts(int port) {
   return line ? line->Facts() : LineFacts{};
 }
 
+bool SerialLineHungUp() { return Machine::Current().AnyCarrierWentDown(); }
+
 }  // namespace pc

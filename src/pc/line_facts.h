@@ -10,4 +10,8 @@ namespace pc {
 // has no line or the line has learned nothing.
 LineFacts SerialLineFacts(int port);
 
+// True once the line of either port has had its caller and lost him (the
+// carrier went down), whether or not the door has opened the port.
+bool SerialLineHungUp();
+
 }  // namespace pc

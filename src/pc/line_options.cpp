@@ -1,17 +1,48 @@
-// Stacking the line layers the options ask for.
+// The table of line options and the stack they make.
 #include "pc/line_options.h"
 
-#include "pc/telnet_line.h"
-#include "pc/utf8_line.h"
+#include <algorithm>
+
+#include "pc/telnet_shaper.h"
+#include "pc/utf8_shaper.h"
 
 namespace pc {
+namespace {
 
-// Door -> UTF-8 -> telnet -> host, and back the other way: telnet must see the
-// bytes as they travel on the connection, UTF-8 the caller's characters.
-std::unique_ptr<Line> WrapLine(std::unique_ptr<Line> line, const LineOptions& options) {
-  if (options.telnet) line = std::make_unique<TelnetLine>(std::move(line));
-  if (options.utf8) line = std::make_unique<Utf8Line>(std::move(line));
-  return line;
+template <typename Shaper>
+std::unique_ptr<LineShaper> Make() {
+  return std::make_unique<Shaper>();
+}
+
+}  // namespace
+
+// Telnet must see the bytes as they travel on the connection, UTF-8 the
+// caller's characters: door -> utf8 -> telnet -> endpoint, and back.
+const std::vector<LineOptionEntry>& LineOptionTable() {
+  static const std::vector<LineOptionEntry> table = {
+      {"telnet", "the line is a raw telnet connection: speak telnet with it", Make<TelnetShaper>},
+      {"utf8", "the caller's terminal is UTF-8: send CP437 as UTF-8", Make<Utf8Shaper>},
+  };
+  return table;
+}
+
+const LineOptionEntry* FindLineOption(const std::string& name) {
+  for (const LineOptionEntry& entry : LineOptionTable()) {
+    if (name == entry.name) return &entry;
+  }
+  return nullptr;
+}
+
+bool LineOptions::Has(const std::string& name) const {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::unique_ptr<LineStack> WrapLine(std::unique_ptr<Line> endpoint, const LineOptions& options) {
+  std::vector<std::unique_ptr<LineShaper>> shapers;
+  for (const LineOptionEntry& entry : LineOptionTable()) {
+    if (options.Has(entry.name)) shapers.push_back(entry.make());
+  }
+  return std::make_unique<LineStack>(std::move(endpoint), std::move(shapers));
 }
 
 }  // namespace pc

@@ -68,6 +68,22 @@ void Machine::AttachLine(ComPort port, Line* line) {
   if (!line) pic_.SetRequest(kIrqs[port], false);
 }
 
+int64_t Machine::MicrosUntilPacedByte() const {
+  int64_t soonest = -1;
+  for (const auto& uart : uarts_) {
+    int64_t wait = uart ? uart->MicrosUntilNextByte() : -1;
+    if (wait >= 0 && (soonest < 0 || wait < soonest)) soonest = wait;
+  }
+  return soonest;
+}
+
+bool Machine::AnyCarrierWentDown() const {
+  for (const auto& uart : uarts_) {
+    if (uart && uart->CarrierWentDown()) return true;
+  }
+  return false;
+}
+
 void Machine::Enter(bool poll) {
   CheckTermination();
   if (delivering_) {

@@ -99,6 +99,11 @@ class Machine {
   // back (CTS low): the program waits on the hardware, not on a person. Reading
   // the carrier while waiting for a key is not such a wait.
   bool WaitingOnPorts() const { return portPolls_; }
+  // How long until a UART's pacing lets in the next byte its line holds (-1 when
+  // no byte waits), so that an idle host wakes for it.
+  int64_t MicrosUntilPacedByte() const;
+  // True once a port's line has had its carrier and lost it.
+  bool AnyCarrierWentDown() const;
   // True once the program has looked for a UART on a port that has none.
   bool ProbedMissingPort(ComPort port) const { return probedMissing_[port]; }
   // How many polls in a row with nothing happening make the program idle.

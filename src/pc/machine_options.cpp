@@ -14,9 +14,11 @@ bool IsDigits(const std::string& text) {
   return true;
 }
 
-// A device path (anything with a slash), "stdio" or "fd:" and a descriptor number.
+// A device path (anything with a slash), "stdio", "door32", "fd:" and a
+// descriptor number, or "tcp:" and an address (checked when it is connected).
 bool IsEndpoint(const std::string& text) {
-  if (text == "stdio") return true;
+  if (text == "stdio" || text == "door32") return true;
+  if (text.rfind("tcp:", 0) == 0) return text.size() > 4;
   if (text.rfind("fd:", 0) == 0) return IsDigits(text.substr(3)) && text.size() <= 12;
   return text.find('/') != std::string::npos;
 }
@@ -34,19 +36,39 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
   return items;
 }
 
+// "telnet and utf8": the table's names as a sentence.
+std::string LineOptionNames() {
+  const std::vector<LineOptionEntry>& table = LineOptionTable();
+  std::string names;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) names += i + 1 == table.size() ? " and " : ", ";
+    names += table[i].name;
+  }
+  return names;
+}
+
 // Sets the named line option; false with a message when it is unknown or repeated.
 bool TakeLineOption(const std::string& name, LineOptions& options, std::string& message) {
-  bool* flag = name == "telnet" ? &options.telnet : name == "utf8" ? &options.utf8 : nullptr;
-  if (!flag) {
-    message = "unknown line option \"" + name + "\" (line options are telnet and utf8)";
+  if (!FindLineOption(name)) {
+    message = "unknown line option \"" + name + "\" (line options are " + LineOptionNames() + ")";
     return false;
   }
-  if (*flag) {
+  if (options.Has(name)) {
     message = "line option \"" + name + "\" given twice";
     return false;
   }
-  *flag = true;
+  options.names.push_back(name);
   return true;
+}
+
+// The usage lines of the line options, in the table's order.
+std::string LineOptionUsage() {
+  std::string usage;
+  for (const LineOptionEntry& entry : LineOptionTable()) {
+    std::string item = std::string(",") + entry.name;
+    usage += "  " + item + std::string(item.size() < 16 ? 16 - item.size() : 1, ' ') + entry.help + "\n";
+  }
+  return usage;
 }
 
 char DriveLetter(char ch) {
@@ -188,9 +210,12 @@ std::string UsageText() {
          "  a device path   a serial port or terminal (/dev/ttyS0, /dev/ttyUSB0, /dev/pts/3)\n"
          "  stdio           the caller on standard input and output (no local screen)\n"
          "  fd:N            an inherited descriptor, such as a socket from the BBS\n"
-         "followed, if need be, by line options, each after a comma:\n"
-         "  ,telnet         the line is a raw telnet connection: speak telnet with it\n"
-         "  ,utf8           the caller's terminal is UTF-8: send CP437 as UTF-8\n"
+         "  tcp:HOST:PORT   a TCP connection the door makes at start-up (a BBS that\n"
+         "                  listens for its socket doors: tcp:127.0.0.1:PORT)\n"
+         "  door32          the comm or socket handle on line 2 of DOOR32.SYS\n"
+         "followed, if need be, by line options, each after a comma:\n" +
+         LineOptionUsage() +
+         "Under telnet a bare LF (a client in line mode) is Enter, as CR is.\n"
          "For example: --com1 stdio   --com1 fd:5,telnet,utf8   --com1 /dev/ttyS0,utf8\n"
          "\n"
          "--drive X=DIR makes the DOS drive X: (A to Z) the directory DIR, so that a\n"

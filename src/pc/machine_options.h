@@ -14,7 +14,7 @@ namespace pc {
 // What one serial port is wired to. A port that is not wired has no UART.
 struct PortWiring {
   bool wired = false;
-  std::string endpoint;  // a device path, "stdio" or "fd:N"
+  std::string endpoint;  // a device path, "stdio", "fd:N", "tcp:HOST:PORT" or "door32"
   LineOptions options;
 };
 

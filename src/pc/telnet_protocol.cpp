@@ -86,7 +86,9 @@ void TelnetProtocol::TakeData(uint8_t byte, std::vector<uint8_t>& toDoor) {
   }
   bool follower = afterCr_ && (byte == kNul || byte == kLf);
   afterCr_ = byte == kCr;
-  if (!follower) toDoor.push_back(byte);
+  if (follower) return;
+  // A client in line mode ends a line with a bare LF: that is Enter too.
+  toDoor.push_back(byte == kLf ? kCr : byte);
 }
 
 // The byte after IAC: an escaped 0xFF, a negotiation, the start of a

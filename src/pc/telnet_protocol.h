@@ -38,7 +38,8 @@ class TelnetProtocol {
   std::vector<uint8_t> Opening();
 
   // Decodes bytes from the client: the caller's own bytes go to toDoor (commands
-  // and subnegotiations removed, IAC IAC as one 0xFF, CR NUL and CR LF as CR),
+  // and subnegotiations removed, IAC IAC as one 0xFF, CR NUL, CR LF and a bare
+  // LF as CR),
   // answers to negotiation go to toClient. Both are appended to, never more
   // bytes to toDoor than came in.
   void Receive(const uint8_t* bytes, int count, std::vector<uint8_t>& toDoor,

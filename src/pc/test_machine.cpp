@@ -106,6 +106,7 @@ class CallerLine : public Line {
   }
   void Write(uint8_t byte) override { received.push_back(static_cast<char>(byte)); }
   bool CarrierDetect() override { return carrier.At(elapsed_); }
+  bool HoldsInput() const override { return incoming.Due(elapsed_); }
   bool ClearToSend() override { return clearToSend.At(elapsed_); }
   void SetSpeed(int baud) override { speed = baud; }
 
@@ -133,6 +134,8 @@ class ScriptHost : public MachineHost {
     int64_t toNextSecond = kMicrosPerSecond - ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
     int64_t step = toNextSecond;
     if (machine.WaitingOnHost()) step = std::min(step, WaitOnHost());
+    int64_t paced = machine.MicrosUntilPacedByte();
+    if (paced >= 0) step = std::min(step, std::max<int64_t>(paced, 1));
     int64_t next = NextEvent();
     if (next > elapsed) step = std::min(step, next - elapsed);
     if (next < 0 && elapsed - lastScripted > kStuckAfter) Stuck();

@@ -150,6 +150,16 @@ int Uart::ReceiveAllowance() {
   return static_cast<int>(std::min<int64_t>(creditMicroBytes_ / kMicrosPerSecond, Capacity()));
 }
 
+int64_t Uart::MicrosUntilNextByte() const {
+  if (!line_ || Loopback() || !line_->HoldsInput()) return -1;
+  if (rx_.size() >= Capacity()) return -1;  // the program takes what the FIFO holds first
+  if (bytesPerSecond_ == 0 || !clock_) return 0;
+  int64_t elapsed = std::max<int64_t>(clock_->NowMicros() - pacedAt_, 0);
+  int64_t credit = creditMicroBytes_ + elapsed * bytesPerSecond_;
+  if (credit >= kMicrosPerSecond) return 0;
+  return (kMicrosPerSecond - credit + bytesPerSecond_ - 1) / bytesPerSecond_;
+}
+
 bool Uart::InterruptRequest() const {
   return (mcr_ & kMcrOut2) && HighestSource() != Source::kNone;
 }
@@ -269,6 +279,7 @@ void Uart::RefreshModemStatus() {
   if (changed & kMsrDsr) deltas |= kMsrDeltaDsr;
   if ((old & kMsrRi) && !(lines & kMsrRi)) deltas |= kMsrTrailingRi;
   if (changed & kMsrDcd) deltas |= kMsrDeltaDcd;
+  if ((old & kMsrDcd) && !(lines & kMsrDcd) && !Loopback()) carrierWentDown_ = true;
   modemStatus_ = lines | deltas;
 }
 

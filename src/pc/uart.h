@@ -42,6 +42,13 @@ class Uart {
   // How many received bytes the program has read from RBR so far.
   uint64_t BytesTaken() const { return bytesTaken_; }
 
+  // How long until the line's pacing lets in the next byte the line holds for
+  // it: 0 when it may come now, -1 when none waits or the FIFO is full.
+  int64_t MicrosUntilNextByte() const;
+
+  // True once the carrier has been seen up and then down.
+  bool CarrierWentDown() const { return carrierWentDown_; }
+
   // A descriptor to wait on for this UART's line (-1 when none).
   int WaitDescriptor() const;
 
@@ -82,6 +89,7 @@ class Uart {
   uint8_t lastReceived_ = 0;        // RBR keeps its last byte once the FIFO is empty
   uint8_t modemStatus_ = 0;         // MSR: lines in bits 4-7, their changes in bits 0-3
   bool transmitterEmptyPending_ = false;
+  bool carrierWentDown_ = false;
 };
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "door/initdoor.h"
 #include "door/session.h"
 #include "game/zorbella.h"
+#include "pc/line_handle.h"
 #include "pc/program.h"
 #include "support/door_fixture.h"
 
@@ -187,5 +189,86 @@ TEST_F(DoorFixture, WithoutDoorSysOrDoor32SysStartUpNamesDoorSys) {
   machine.Run(ZorbellaMain);
   EXPECT_NE(RowWith("Could Not Read DOOR.SYS"), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// COM1 wired to "door32": a stand-in for the host's ports that records the
+// handle it is handed and takes only the ones it is told are open.
+class HandleTaker : public pc::LineHandleReceiver {
+ public:
+  bool AwaitsHandle(int port) const override { return port == 0 && taken < 0; }
+  bool TakeHandle(int port, int32_t handle, std::string& error) override {
+    if (port != 0 || handle != openHandle) {
+      error = "not an open descriptor";
+      return false;
+    }
+    taken = handle;
+    return true;
+  }
+  int32_t openHandle = 5;
+  int32_t taken = -1;
+};
+
+class Door32LineTest : public Door32Test {
+ protected:
+  Door32LineTest() {
+    pc::InstallLineHandleReceiver(&taker);
+    WriteConfig();
+  }
+  ~Door32LineTest() override { pc::InstallLineHandleReceiver(nullptr); }
+
+  // Runs the door's start-up; true when it ended the program.
+  bool StartUp() { return RunDoor([] { InitDoor(); }); }
+
+  HandleTaker taker;
+};
+
+TEST_F(Door32LineTest, ThePortGetsTheHandleOnLine2BeforeItOpens) {
+  WriteDoor32(Door32Lines());
+  ASSERT_FALSE(StartUp());
+  EXPECT_EQ(taker.taken, 5);
+  EXPECT_EQ(DoorSession.LocalMode, 0);
+  EXPECT_EQ(DoorSession.ComPort, 1);
+}
+
+struct MisconfiguredCase {
+  friend void PrintTo(const MisconfiguredCase& c, std::ostream* out) { *out << c.name; }
+  const char* name;
+  bool door32Sys;
+  const char* commType;
+  const char* handle;
+  const char* message;
+};
+
+class Door32LineFailure : public Door32LineTest, public ::testing::WithParamInterface<MisconfiguredCase> {};
+
+TEST_P(Door32LineFailure, EndsAtOnceNamingDoor32SysAndWhatItHeld) {
+  const MisconfiguredCase& c = GetParam();
+  if (c.door32Sys) {
+    std::vector<std::string> lines = Door32Lines();
+    lines[0] = c.commType;
+    lines[1] = c.handle;
+    WriteDoor32(lines);
+  } else {
+    WriteDoorSys(DoorSysLines());
+  }
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(machine.ExitStatus(), 1);
+  EXPECT_NE(RowWith(c.message), 0) << machine.Row(3);
+  EXPECT_LT(machine.Elapsed(), 0.5);
+  EXPECT_EQ(taker.taken, -1);
+  EXPECT_EQ(machine.CallerReceived(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Door32LineFailure,
+    ::testing::Values(
+        MisconfiguredCase{"NoDoor32SysButADoorSys", false, "", "", "COM1 Is Wired To door32, But No DOOR32.SYS Was Read"},
+        MisconfiguredCase{"CommType0", true, "0", "-1", "DOOR32.SYS Holds Comm Type 0, Handle -1: No Line For COM1 (door32)"},
+        MisconfiguredCase{"CommType3", true, "3", "5", "DOOR32.SYS Holds Comm Type 3, Handle 5: No Line For COM1 (door32)"},
+        MisconfiguredCase{"AClosedHandle", true, "2", "77", "DOOR32.SYS Holds Comm Type 2, Handle 77: Not An Open Descriptor"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -145,3 +145,28 @@ TEST_F(FileMissingTest, ReadOnlyFileCanBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller who hangs up while a start-up failure's message waits is let go
+// within a second, the port never opened (the wait is five seconds otherwise).
+void ExpectTheWaitEndsWithinASecondOfAHangUp(pc::TestMachine& machine) {
+  machine.SetCarrier(false, 1.5);
+  machine.Run(ZorbellaMain);
+  EXPECT_EQ(machine.ExitStatus(), 1);
+  EXPECT_GE(machine.Elapsed(), 1.5);
+  EXPECT_LT(machine.Elapsed(), 2.5);
+}
+
+TEST_F(DoorFixture, AMissingConfigsWaitEndsWithinASecondOfAHangUp) {
+  ExpectTheWaitEndsWithinASecondOfAHangUp(machine);
+  EXPECT_NE(RowWith("Could Not Read ZORBELL.CFG"), 0);
+}
+
+TEST_F(DoorFixture, AFatalErrorsWaitBeforeThePortIsOpenEndsWithinASecondOfAHangUp) {
+  machine.WriteFile("ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\n");
+  ExpectTheWaitEndsWithinASecondOfAHangUp(machine);
+  EXPECT_NE(RowWith("Error in Module VANDOOR. Error # =  62"), 0);
+}
+
+}  // namespace

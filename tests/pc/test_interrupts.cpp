@@ -167,7 +167,8 @@ TEST_F(ComReceive, AFloodGivesEachInterruptAtMostOneFifo) {
 }
 
 // With a divisor set the line delivers no faster than its rate: at 2400 bit/s
-// 240 bytes a second, the first second's worth at once.
+// 240 bytes a second, the first second's worth at once, then a byte every byte
+// time (not a second's worth at each whole second).
 TEST_F(ComReceive, ASetSpeedPacesWhatTheLineDelivers) {
   OpenCom1();
   pc::outp(kCom1 + 3, 0x80);
@@ -176,12 +177,36 @@ TEST_F(ComReceive, ASetSpeedPacesWhatTheLineDelivers) {
   pc::outp(kCom1 + 3, 0x03);
   pc::outp(kCom1 + 1, 0x01);
   machine.CallerTypes(std::string(2000, 'x'));
-  Idle(machine, 0.5);  // the test clock moves a whole second: one FIFO more
-  EXPECT_GE(received.size(), 240u);
-  EXPECT_LE(received.size(), 240u + 16);
+  Idle(machine, 0.5);  // half a second more: 120 bytes, give or take a FIFO
+  EXPECT_GE(received.size(), 240u + 120 - 16);
+  EXPECT_LE(received.size(), 240u + 120 + 16);
   Idle(machine, 3);
   EXPECT_GE(received.size(), 240u * 3);
   EXPECT_LE(received.size(), 240u * 5);
+}
+
+// A paste of 800 keys at 2400 bit/s: after the first second's worth, each byte
+// waits one byte time (10 bits, 4.2 ms), never for the next whole second, and
+// the whole paste is in after 800 byte times less the first 240.
+TEST_F(ComReceive, APacedPasteWaitsAtMostOneByteTimeForEachByte) {
+  OpenCom1();
+  pc::outp(kCom1 + 3, 0x80);
+  pc::outp(kCom1, 48);  // 2400 bit/s
+  pc::outp(kCom1 + 1, 0);
+  pc::outp(kCom1 + 3, 0x03);
+  pc::outp(kCom1 + 1, 0x01);
+  machine.CallerTypes(std::string(800, 'k'));
+  double start = machine.Elapsed(), last = start, longestGap = 0;
+  while (received.size() < 800 && machine.Elapsed() - start < 10) {
+    size_t before = received.size();
+    pc::DosUtcNow();
+    if (received.size() == before) continue;
+    longestGap = std::max(longestGap, machine.Elapsed() - last);
+    last = machine.Elapsed();
+  }
+  EXPECT_EQ(received.size(), 800u);
+  EXPECT_LE(longestGap, 0.0042 + 0.0001);
+  EXPECT_NEAR(last - start, (800 - 240) / 240.0, 0.05);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// WrapLine: the layers the line options ask for, in the order the bytes need
-// them (door, UTF-8, telnet, host).
+// WrapLine: the shapers the line options ask for, in the order the bytes need
+// them (door, UTF-8, telnet, endpoint).
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,8 +27,8 @@ Stack Wrap(bool telnet, bool utf8) {
   auto fake = std::make_unique<FakeLine>();
   FakeLine* host = fake.get();
   LineOptions options;
-  options.telnet = telnet;
-  options.utf8 = utf8;
+  if (utf8) options.names.push_back("utf8");  // the table's order holds, whatever the given one
+  if (telnet) options.names.push_back("telnet");
   return {host, WrapLine(std::move(fake), options)};
 }
 
@@ -47,10 +47,12 @@ std::string ReadAll(Stack& stack) {
   return got;
 }
 
-TEST(WrapLine, WithoutOptionsTheLineComesBackAsItWas) {
-  auto fake = std::make_unique<FakeLine>();
-  Line* bare = fake.get();
-  EXPECT_EQ(WrapLine(std::move(fake), LineOptions{}).get(), bare);
+TEST(WrapLine, WithoutOptionsTheBytesPassAsTheyAre) {
+  Stack stack = Wrap(false, false);
+  Send(*stack.line, "A\xff\x82\r");
+  stack.host->Arrive("\xff\xc3\n");
+  EXPECT_EQ(stack.host->sent, "A\xff\x82\r");
+  EXPECT_EQ(ReadAll(stack), "\xff\xc3\n");
 }
 
 TEST(WrapLine, EachOptionAloneShapesOnlyItsOwnBytes) {
@@ -106,9 +108,7 @@ TEST(WrapLine, OnASocketNegotiationGoesOutWhileTheDoorOnlyReads) {
     int fd;
     ~Closer() { close(fd); }
   } closeClient{client};
-  LineOptions options;
-  options.telnet = true;
-  options.utf8 = true;
+  LineOptions options{{"telnet", "utf8"}};
   auto line = WrapLine(std::make_unique<DescriptorLine>(fds[0], fds[0], true, false), options);
   EXPECT_EQ(ReadClient(client, kOpening.size()), kOpening);
 
@@ -116,7 +116,7 @@ TEST(WrapLine, OnASocketNegotiationGoesOutWhileTheDoorOnlyReads) {
   ASSERT_EQ(write(client, resize.data(), resize.size()), ssize_t(resize.size()));
   std::string door;
   for (int round = 0; round < 100 && door.empty(); ++round) {
-    pollfd p{line->WaitDescriptor(), POLLIN, 0};
+    pollfd p{line->Endpoint().WaitDescriptor(), POLLIN, 0};
     poll(&p, 1, 20);
     uint8_t buffer[16];
     int n = line->ReadAvailable(buffer, sizeof buffer);

@@ -28,8 +28,8 @@ TEST_P(LineForms, ParseIntoEndpointAndOptions) {
   EXPECT_FALSE(options.com1.wired);
   EXPECT_TRUE(options.com2.wired);
   EXPECT_EQ(options.com2.endpoint, c.endpoint);
-  EXPECT_EQ(options.com2.options.telnet, c.telnet);
-  EXPECT_EQ(options.com2.options.utf8, c.utf8);
+  EXPECT_EQ(options.com2.options.Has("telnet"), c.telnet);
+  EXPECT_EQ(options.com2.options.Has("utf8"), c.utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineForms,
@@ -39,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineForms,
                                            LineCase{"fd:5,telnet,utf8", "fd:5", true, true},
                                            LineCase{"fd:5,utf8,telnet", "fd:5", true, true},
                                            LineCase{"/dev/ttyS0,utf8", "/dev/ttyS0", false, true},
-                                           LineCase{"/dev/pts/3", "/dev/pts/3", false, false}));
+                                           LineCase{"/dev/pts/3", "/dev/pts/3", false, false},
+                                           LineCase{"tcp:127.0.0.1:4000", "tcp:127.0.0.1:4000", false, false},
+                                           LineCase{"tcp:[::1]:4000,telnet", "tcp:[::1]:4000", true, false},
+                                           LineCase{"tcp:localhost:23,telnet,utf8", "tcp:localhost:23", true, true},
+                                           LineCase{"door32", "door32", false, false},
+                                           LineCase{"door32,telnet", "door32", true, false}));
 
 TEST(MachineOptions, NothingIsWiredByDefault) {
   pc::MachineOptions options;
@@ -75,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--com1", "sdtio"}, "expected a device path, stdio or fd:N"},
                       BadCase{{"--com1", "fd:x"}, "expected a device path, stdio or fd:N"},
                       BadCase{{"--com1", "fd:"}, "expected a device path, stdio or fd:N"},
+                      BadCase{{"--com1", "tcp:"}, "expected a device path, stdio or fd:N"},
                       BadCase{{"--com1", "stdio", "--com1", "fd:3"}, "--com1 given twice"},
                       BadCase{{"--drive"}, "--drive needs X=DIR"},
                       BadCase{{"--drive", "1=/tmp"}, "a letter A to Z"},
@@ -116,6 +122,28 @@ TEST(MachineOptions, DropFileIsASettingForTheDoor) {
     EXPECT_NE(message.find("--drop-file"), std::string::npos) << message;
   }
   EXPECT_NE(pc::UsageText().find("--drop-file PATH"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The usage text and the parser read the one table of line options.
+TEST(MachineOptions, UsageAndParserReadTheLineOptionTable) {
+  std::string usage = pc::UsageText();
+  std::string names;
+  for (const pc::LineOptionEntry& entry : pc::LineOptionTable()) {
+    EXPECT_NE(usage.find(std::string(",") + entry.name), std::string::npos) << entry.name;
+    EXPECT_NE(usage.find(entry.help), std::string::npos) << entry.name;
+    pc::MachineOptions options;
+    std::string message;
+    EXPECT_EQ(pc::ParseMachineOptions({"--com1", std::string("stdio,") + entry.name}, options, message),
+              pc::OptionsResult::kRun)
+        << message;
+    EXPECT_TRUE(options.com1.options.Has(entry.name));
+  }
+  EXPECT_NE(usage.find("  ,telnet         the line is a raw telnet connection: speak telnet with it\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/telnet_line.h"
+#include "pc/line_options.h"
 #include "pc/telnet_protocol.h"
 #include "support/fake_line.h"
 
@@ -96,7 +96,8 @@ TEST(TelnetProtocol, AnswersAndStripsByTable) {
       {"CR LF is CR", "1\r\n2", "1\r2", ""},
       {"a lone CR stays", "1\r2", "1\r2", ""},
       {"CR CR LF is two CRs", "\r\r\n", "\r\r", ""},
-      {"LF without CR passes", "\n", "\n", ""},
+      {"a bare LF is Enter (a client in line mode)", "\n", "\r", ""},
+      {"each bare LF is one Enter", "y\nn\n\n", "y\rn\r\r", ""},
       {"a NUL without CR passes", std::string("\0", 1), std::string("\0", 1), ""},
       {"CR, a command, then LF", "\r\xff\xf1\n", "\r", ""},
       {"NAWS window size", SB + NAWS + std::string("\x00\x50\x00\x18", 4) + SE + "y", "y", ""},
@@ -180,19 +181,19 @@ TEST(TelnetProtocol, EscapeDoublesOnly255) {
   EXPECT_EQ(Text(out), std::string("A\xff\xff\x00\xfe\r", 6));
 }
 
-// The layer over a fake host line.
+// The shaper stacked on a fake endpoint.
 class TelnetLineTest : public ::testing::Test {
  protected:
   TelnetLineTest() {
     auto fake = std::make_unique<FakeLine>();
     host = fake.get();
-    line = std::make_unique<TelnetLine>(std::move(fake));
+    line = WrapLine(std::move(fake), LineOptions{{"telnet"}});
   }
 
   // Reads until the host line is drained, max bytes at a time.
   std::string ReadAll(int max = 16) {
     std::string got;
-    for (int round = 0; round < 1000 && !(host->Drained()); ++round) {
+    for (int round = 0; round < 1000 && !(host->Drained() && !line->HoldsInput()); ++round) {
       uint8_t buffer[64];
       int n = line->ReadAvailable(buffer, max);
       got.append(reinterpret_cast<char*>(buffer), n);
@@ -201,7 +202,7 @@ class TelnetLineTest : public ::testing::Test {
   }
 
   FakeLine* host = nullptr;
-  std::unique_ptr<TelnetLine> line;
+  std::unique_ptr<LineStack> line;
 };
 
 TEST_F(TelnetLineTest, SendsTheOpeningAtOnceAndPushesItOut) {
@@ -241,7 +242,7 @@ TEST_F(TelnetLineTest, PassesTheLineItselfThrough) {
   host->clearToSend = false;
   EXPECT_FALSE(line->CarrierDetect());
   EXPECT_FALSE(line->ClearToSend());
-  EXPECT_EQ(line->WaitDescriptor(), 7);
+  EXPECT_EQ(&line->Endpoint(), host) << "the host loop asks the endpoint itself";
   line->SetSpeed(57600);
   EXPECT_EQ(host->speed, 57600);
   line->SetModemControl(true, true);

@@ -12,7 +12,7 @@
 
 #include "pc/cp437.h"
 #include "pc/utf8_codec.h"
-#include "pc/utf8_line.h"
+#include "pc/line_options.h"
 #include "support/fake_line.h"
 
 namespace pc {
@@ -111,13 +111,13 @@ TEST(Utf8Codec, RandomBytesGiveAtMostOneByteMoreThanCame) {
   }
 }
 
-// The layer over a fake host line.
+// The shaper stacked on a fake endpoint.
 class Utf8LineTest : public ::testing::Test {
  protected:
   Utf8LineTest() {
     auto fake = std::make_unique<FakeLine>();
     host = fake.get();
-    line = std::make_unique<Utf8Line>(std::move(fake));
+    line = WrapLine(std::move(fake), LineOptions{{"utf8"}});
   }
 
   void Send(const std::string& cp437) {
@@ -137,7 +137,7 @@ class Utf8LineTest : public ::testing::Test {
   }
 
   FakeLine* host = nullptr;
-  std::unique_ptr<Utf8Line> line;
+  std::unique_ptr<LineStack> line;
 };
 
 // The first line of the welcome screen, as the sysop's screen draws it.
@@ -168,7 +168,7 @@ TEST_F(Utf8LineTest, OneByteReadsKeepTheByteABrokenSequenceMadeRoomFor) {
 TEST_F(Utf8LineTest, PassesTheLineItselfThrough) {
   host->carrier = false;
   EXPECT_FALSE(line->CarrierDetect());
-  EXPECT_EQ(line->WaitDescriptor(), 7);
+  EXPECT_EQ(&line->Endpoint(), host) << "the host loop asks the endpoint itself";
   line->Flush();
   EXPECT_EQ(host->flushes, 1);
 }

@@ -40,7 +40,8 @@ void PrepareDoor(const std::string& dir, const std::string& dropPath) {
 TEST(Wiring, HelpListsTheLinesTheirOptionsTheDrivesAndTheExitStatuses) {
   PipedRun help = RunWithPipes({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* piece : {"stdio", "fd:N", "a device path", ",telnet", ",utf8", "--drive X=DIR", "hangs up",
+  for (const char* piece : {"stdio", "fd:N", "tcp:HOST:PORT", "door32", "a device path", ",telnet", ",utf8",
+                            "a bare LF", "--drive X=DIR", "hangs up",
                             "within a second", "  0    normal end", "  1    start-up failure or run-time error",
                             "  2    bad options", "  70   an internal failure", "  143  ended by SIGTERM"})
     EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
@@ -147,9 +148,10 @@ bool SameTerminalModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
 }
 
-// The caller's pty is raw while the door runs; the failure report comes after it
-// is back in its own mode, so its line ends reach the terminal as CR LF.
-TEST(Wiring, AFailureIsReportedAfterTheCallersTerminalIsRestored) {
+// The caller's pty is raw while the door runs and back in its own mode after.
+// Standard error is that same pty here, so the failure report, which is the
+// sysop's, never lands on the caller's screen.
+TEST(Wiring, AFailureRestoresTheCallersTerminalAndReportsNothingOnIt) {
   TempDirectory dir;
   PrepareDoor(dir.Path(), ".");  // and no DOOR.SYS
   int master = -1, slave = -1;
@@ -174,11 +176,8 @@ TEST(Wiring, AFailureIsReportedAfterTheCallersTerminalIsRestored) {
 
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(SameTerminalModes(before, after));
-  EXPECT_NE(output.find("zorbella: the door ended with a failure; its local screen read:\r\n"), std::string::npos)
-      << output;
-  EXPECT_NE(output.find("  Could Not Read DOOR.SYS\r\n"), std::string::npos) << output;
-  for (size_t at = output.find('\n'); at != std::string::npos; at = output.find('\n', at + 1))
-    EXPECT_TRUE(at > 0 && output[at - 1] == '\r') << "a bare line feed at " << at << " in: " << output;
+  EXPECT_EQ(output.find("zorbella"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Could Not Read DOOR.SYS"), std::string::npos) << output;
 }
 
 // Two nodes start the door in the same directory with one ZORBELL.CFG naming D:;

@@ -28,8 +28,7 @@ class BorrowedLine : public pc::Line {
 class Utf8CallerTest : public RecordsTest {
  protected:
   Utf8CallerTest() : pcMachine(*pc::Machine::Installed()), callerLine(pcMachine.LineAt(pc::kCom1)) {
-    pc::LineOptions options;
-    options.utf8 = true;
+    pc::LineOptions options{{"utf8"}};
     layered = pc::WrapLine(std::make_unique<BorrowedLine>(*callerLine), options);
     pcMachine.AttachLine(pc::kCom1, layered.get());
   }

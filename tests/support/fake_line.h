@@ -1,4 +1,4 @@
-// FakeLine: a pc::Line for testing line layers. The test queues what the caller
+// FakeLine: a pc::Line endpoint for testing line stacks. The test queues what the caller
 // sends as chunks (each read hands over at most one chunk, as one read() would),
 // and reads back every byte written, with a mark where each Flush came.
 //
@@ -6,7 +6,7 @@
 //   auto fake = std::make_unique<FakeLine>();
 //   FakeLine& caller = *fake;
 //   caller.Arrive("y\r");
-//   pc::TelnetLine line(std::move(fake));
+//   auto line = pc::WrapLine(std::move(fake), pc::LineOptions{{"telnet"}});
 #pragma once
 
 #include <algorithm>
