@@ -540,7 +540,7 @@ TEST(WiringGuide, ATelnetCallerOnAWwivSocketChainPlaysAWholeGame) {
 
 // Mystic's D3 door: the raw telnet socket named on line 2 of its door32.sys in
 // the node's temporary directory. (The door32 line is built elsewhere.)
-TEST(WiringGuide, DISABLED_ATelnetCallerOnAMysticDoorPlaysAWholeGame) {
+TEST(WiringGuide, ATelnetCallerOnAMysticDoorPlaysAWholeGame) {
   GuideBoard board;
   PlayAsATelnetClient(board, board.ShellEntry("mystic", "Data:"), board.MysticTempDir() + "/door32.sys",
                       board.MysticDoorDir());
@@ -625,7 +625,7 @@ TEST(WiringGuide, AnEnigmaDoorSysDoorPlaysWithItsMarker) {
 
 // ENiGMA½ with io: socket: the door connects back to the listener on {srvPort}
 // and plays a whole game there. (The tcp: line is built elsewhere.)
-TEST(WiringGuide, DISABLED_AnEnigmaSocketDoorConnectsBackAndPlays) {
+TEST(WiringGuide, AnEnigmaSocketDoorConnectsBackAndPlays) {
   GuideBoard board;
   WriteText(board.EnigmaDropDir() + "/DOOR32.SYS", Door32SysText(2, -1, "2400", "SAM SOCKET", 1));
   int listener = socket(AF_INET, SOCK_STREAM, 0);
