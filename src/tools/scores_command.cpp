@@ -144,10 +144,13 @@ int Rename(const Invocation& run) {
   return kDone;
 }
 
-bool BackUp(ScoreStore& store, std::string& message) {
+// Writes the backup and names it as the sysop will find it from where he ran
+// the command.
+bool BackUp(ScoreStore& store, const Invocation& run, std::string& message) {
   std::string name;
   if (!store.Backup(name, message)) return false;
-  std::printf("backup: %s\n", name.c_str());
+  std::string directory = RecordsDirectory(run);
+  std::printf("backup: %s\n", (directory == "." ? name : directory + "/" + name).c_str());
   return true;
 }
 
@@ -160,7 +163,7 @@ int Delete(const Invocation& run) {
   if (found.empty()) return Failed("no player named \"" + run.words[0] + "\"");
   std::string kept = store.Bytes();
   for (auto n = found.rbegin(); n != found.rend(); ++n) kept.erase(*n * kRecordSize, kRecordSize);
-  if (!BackUp(store, message) || !store.Rewrite(kept, message)) return Failed(message);
+  if (!BackUp(store, run, message) || !store.Rewrite(kept, message)) return Failed(message);
   std::printf("deleted %zu record(s)\n", found.size());
   return kDone;
 }
@@ -174,7 +177,7 @@ int Reset(const Invocation& run) {
     std::printf("the score file is empty already\n");
     return kDone;
   }
-  if (!BackUp(store, message) || !store.Rewrite("", message)) return Failed(message);
+  if (!BackUp(store, run, message) || !store.Rewrite("", message)) return Failed(message);
   std::printf("the score file is now empty\n");
   return kDone;
 }
@@ -235,7 +238,7 @@ int Check(const Invocation& run) {
   if (run.flags.count("--repair") == 0 || findings.empty()) return Report(findings);
   std::string repaired = Repaired(store);
   if (repaired != store.Bytes()) {
-    if (!BackUp(store, message) || !store.Rewrite(repaired, message)) return Failed(message);
+    if (!BackUp(store, run, message) || !store.Rewrite(repaired, message)) return Failed(message);
     std::printf("repaired\n");
   }
   return Report(Findings(store));
