@@ -22,13 +22,14 @@ std::string PrepareNode(const std::string& base, int node, const std::string& ca
   return nodeDir;
 }
 
-int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs) {
+int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
+              const std::string& program) {
   int master = -1, slave = -1;
   if (!OpenTerminalPty(master, slave)) return -1;
   std::vector<std::string> args = {"--com1", "stdio", "--drive", "D=" + nodeDir};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::string errPath = nodeDir + "/stderr.txt";
-  DoorProcess door(ZORBELLA_BINARY, args, [&] {
+  DoorProcess door(program, args, [&] {
     if (chdir(doorDir.c_str()) != 0) _exit(126);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);

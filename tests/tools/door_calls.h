@@ -17,8 +17,10 @@ std::string PrepareNode(const std::string& base, int node, const std::string& ca
 // One call: the door started in doorDir with --com1 stdio on a pty and D: mapped
 // to nodeDir (plus extraArgs), its caller playing one whole game. Returns the
 // door's exit status, or -1 when the game could not be played; the door's
-// standard error goes to nodeDir/stderr.txt.
-int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs);
+// standard error goes to nodeDir/stderr.txt. The program is the one built here
+// unless another is given.
+int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
+              const std::string& program = ZORBELLA_BINARY);
 
 // The 33 bytes of one record.
 std::string ScoreRecord(const std::string& name, int16_t won, int16_t lost, int16_t tied, int16_t hiScore);
