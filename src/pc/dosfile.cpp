@@ -148,7 +148,9 @@ void Register(int handle, int fd, const std::string& path, DosAccess access) {
 void ResolveSafely(SafePlace& place, const std::string& path) {
   if (place.Resolve(path)) return;
   int error = errno;
-  RaiseOpenError(place.RefusedLink().empty() ? path : place.RefusedLink(), error);
+  if (!place.RefusedLink().empty()) RaiseOpenError(place.RefusedLink(), error);
+  if (error == ELOOP) RaiseError(kErrPathFileAccess, path + ": too many symbolic links");
+  RaiseOpenError(path, error);
 }
 
 // A file to be written is reached only through links that SafePlace allows, and
@@ -515,7 +517,7 @@ bool DosEof(int handle) { return AtTextEnd(TextFile(handle)); }
 
 std::string DosLineInput(int handle) {
   OpenFile& file = TextFile(handle);
-  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
   std::string line;
   while (!AtLineEnd(file)) {
     line += static_cast<char>(Peek(file));
@@ -532,7 +534,7 @@ std::string DosLineInput(int handle) {
 std::string DosInputItem(int handle) {
   OpenFile& file = TextFile(handle);
   SkipBlanks(file);
-  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
   std::string item;
   if (Peek(file) == '"') {
     Skip(file);
@@ -557,7 +559,7 @@ std::string DosInputItem(int handle) {
 double DosInputNumber(int handle) {
   OpenFile& file = TextFile(handle);
   SkipBlanks(file);
-  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
   std::string text;
   for (int ch = Peek(file); !AtLineEnd(file) && ch != ',' && ch != ' ' && ch != '\t'; ch = Peek(file)) {
     text += static_cast<char>(ch);

@@ -171,8 +171,7 @@ bool SafePlace::Resolve(const std::string& path) {
     if (target.empty()) return false;
     current = target.front() == '/' ? target : DirectoryPart(current) + target;
   }
-  refusedLink_ = path;
-  errno = ELOOP;
+  errno = ELOOP;  // too many links; none refused
   return false;
 }
 

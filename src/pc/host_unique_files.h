@@ -25,7 +25,7 @@ class SafePlace {
   SafePlace& operator=(const SafePlace&) = delete;
 
   // Follows the links at the end of path; false with errno set when it cannot
-  // (ELOOP for a link refused or too many; refusedLink then names the link).
+  // (ELOOP for a link refused, which refusedLink then names, or for too many).
   bool Resolve(const std::string& path);
 
   int Directory() const { return directory_; }   // the open directory

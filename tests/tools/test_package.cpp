@@ -56,3 +56,21 @@ TEST(Package, TheDebPlaysAGameFromWhereItUnpacks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Package, CmakeInstallPutsTheProgramInBinAndTheScreensInShareZorbella) {
+  TempDirectory prefix;
+  PipedRun install = RunProgramWithPipes("cmake", {"--install", ZORBELLA_BUILD_DIR, "--prefix", prefix.Path()});
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  EXPECT_TRUE(fs::exists(prefix.Path() + "/bin/zorbella"));
+  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG", "install-xtrn.ini"})
+    EXPECT_EQ(ReadText(prefix.Path() + "/share/zorbella/" + screen),
+              ReadText(fs::path(ZORBELLA_README).parent_path().string() +
+                       (std::string(screen) == "install-xtrn.ini" ? "/contrib/synchronet/" : "/screens/") + screen))
+        << screen;
+  PipedRun version = RunProgramWithPipes(prefix.Path() + "/bin/zorbella", {"--version"});
+  EXPECT_EQ(version.out, "zorbella 2.07\n");
+}
+
+}  // namespace
