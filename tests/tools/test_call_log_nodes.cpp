@@ -92,4 +92,24 @@ TEST(CallLogNodes, TwentyNodesEndingAtOnceLeaveOneWholeLineEach) {
   EXPECT_EQ(logged, callers);
 }
 
+// A start-up failure: its line, then the local screen indented under it; and a
+// log that cannot be written is told on standard error, the door's status as ever.
+TEST(CallLogNodes, AFailuresScreenFollowsItsLineAndAnUnwritableLogIsToldOnStandardError) {
+  TempDirectory dir;
+  WriteText(dir.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
+  std::string log = dir.Path() + "/calls.log";
+  PipedRun run = RunWithPipes({"--com1", "stdio", "--log", log}, dir.Path());
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> lines = Split(ReadText(log), '\n');
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\tstart-up failure: Could Not Read DOOR.SYS"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "  Could Not Read DOOR.SYS");
+
+  PipedRun unwritable = RunWithPipes({"--com1", "stdio", "--log", dir.Path() + "/no/such/calls.log"}, dir.Path());
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("zorbella: the call log " + dir.Path() + "/no/such/calls.log could not be written"),
+            std::string::npos)
+      << unwritable.err;
+}
+
 }  // namespace
