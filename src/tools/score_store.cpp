@@ -137,8 +137,8 @@ bool ScoreStore::Open(const std::string& path, std::string& message) {
   path_ = path;
   pc::SafePlace place;
   if (!place.Resolve(path)) {
-    message = Why(place.RefusedLink().empty() ? path : place.RefusedLink(), errno);
-    if (errno == ELOOP) message = place.RefusedLink() + ": a symbolic link owned by another user, not followed";
+    bool refused = !place.RefusedLink().empty();
+    message = refused ? place.RefusedLink() + ": a symbolic link owned by another user, not followed" : Why(path, errno);
     return false;
   }
   fd_ = place.Open(O_RDWR);
