@@ -179,6 +179,20 @@ TEST_F(Scores, ABoardsFilesAreInBoardsTagUnderTheDirectory) {
     EXPECT_TRUE(fs::exists(Path(std::string("BOARDS/AB1/") + name))) << name;
 }
 
+TEST_F(Scores, AScoreFileLinkAnotherUserPlantedInASharedDirectoryIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  WriteText(Path("victim.dat"), records);
+  fs::remove(Path("ZORSCORE.DAT"));
+  ASSERT_EQ(chmod(dir.Path().c_str(), 01777), 0);
+  ASSERT_EQ(symlink(Path("victim.dat").c_str(), Path("ZORSCORE.DAT").c_str()), 0);
+  ASSERT_EQ(lchown(Path("ZORSCORE.DAT").c_str(), 12345, 12345), 0);
+  PipedRun run = Run({"reset"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("ZORSCORE.DAT: a symbolic link owned by another user, not followed"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadText(Path("victim.dat")), records);
+}
+
 TEST_F(Scores, BadArgumentsAreStatus2WithTheUsage) {
   const std::vector<std::vector<std::string>> bad = {
       {},
