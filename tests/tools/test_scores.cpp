@@ -262,8 +262,10 @@ TEST(ScoresWhileNodesPlay, EverySubcommandWorksAndNothingIsLost) {
       PipedRun read = run(args);
       EXPECT_EQ(read.status, 0) << args[0] << ": " << read.err;
     }
-    PipedRun check = run({"check"});
-    EXPECT_EQ(check.status, 0) << check.out << check.err;  // never a torn record
+    for (std::vector<std::string> args : {std::vector<std::string>{"check"}, {"check", "--repair"}}) {
+      PipedRun check = run(args);
+      EXPECT_EQ(check.status, 0) << check.out << check.err;  // never a torn record
+    }
     if (!reset) {
       resetRun = run({"reset"});
       EXPECT_EQ(resetRun.status, 0) << resetRun.err;
