@@ -18,6 +18,8 @@
 #include "pc/machine_settings.h"
 #include "pc/program.h"
 #include "pc/screen_text.h"
+#include "pc/sysop_notes.h"
+#include "tools/scores_command.h"
 
 namespace {
 
@@ -53,6 +55,14 @@ void WriteNotes(const std::vector<std::string>& notes) {
   for (size_t i = 0; i < notes.size(); ++i) {
     std::fprintf(stderr, "%s%s\n", i == 0 ? "zorbella: " : "  ", notes[i].c_str());
   }
+}
+
+// The program's notes for the sysop (a log it could not write), on standard
+// error unless that is the caller's line.
+void WriteSysopNotes() {
+  std::vector<std::string> notes = pc::TakeSysopNotes();
+  if (pc::StandardErrorIsCallersLine()) return;
+  for (const std::string& note : notes) std::fprintf(stderr, "zorbella: %s\n", note.c_str());
 }
 
 int RunDoor(const pc::MachineOptions& options) {
@@ -96,13 +106,27 @@ int RunDoor(const pc::MachineOptions& options) {
     WriteNotes(notes);
   }
   if (!failure.empty() && StandardErrorIsTheSysops()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
+  WriteSysopNotes();
   return status;
 }
+
+// The sysop's tools, run instead of the door when the first argument names one.
+struct Subcommand {
+  const char* name;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"scores", RunScoresCommand},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (!args.empty() && args[0] == subcommand.name) return subcommand.run({args.begin() + 1, args.end()});
+  }
   pc::MachineOptions options;
   std::string message;
   switch (pc::ParseMachineOptions(args, options, message)) {

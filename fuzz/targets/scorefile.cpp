@@ -15,6 +15,7 @@
 #include "records/bulletins.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
+#include "records/standings_page.h"
 #include "support/fuzz_input.h"
 #include "support/scripts.h"
 #include "support/session_setup.h"
@@ -34,7 +35,9 @@ void ScriptAnswers(pc::TestMachine& machine, std::string_view script) {
 void RunSteps(pc::TestMachine& machine) {
   const std::function<void()> steps[] = {LoadPlayer,       LoadAllPlayers, SortByHiScore,
                                          SortByWinPct,     ShowTop5,       ShowAllPlayers,
-                                         WritePlainBulletin, WriteAnsiBulletin};
+                                         [] { WritePlainBulletin(plainBulletinPath); },
+                                         [] { WriteAnsiBulletin(ansiBulletinPath); },
+                                         [] { WriteStandingsPage("ZORBUL.HTM", "Fuzz BBS"); }};
   for (const auto& step : steps)
     if (machine.RunUntilEnd(step)) return;
 }

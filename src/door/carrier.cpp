@@ -2,6 +2,7 @@
 // without the return to the BBS.
 #include "door/carrier.h"
 
+#include "door/call_log.h"
 #include "door/console/local.h"
 #include "door/console/output.h"
 #include "door/serial/serial.h"
@@ -9,6 +10,7 @@
 #include "pc/program.h"
 
 void CarrierLost() {
+  NoteCallEnd("lost carrier");
   ComClose();
   DoorSession.LocalMode = 1;
   DoorPrint("\r\n\r\nLost Carrier!\r\n\r\n");

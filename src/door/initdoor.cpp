@@ -6,6 +6,7 @@
 #include <string>
 
 #include "door/access.h"
+#include "door/call_log.h"
 #include "door/console/input.h"
 #include "door/console/local.h"
 #include "door/console/output.h"
@@ -269,6 +270,7 @@ int16_t ReadTextDropFile() {
 // --- start-up
 
 [[noreturn]] void StartupFailure(const std::string& what) {
+  NoteCallEnd("start-up failure: " + what);
   const std::string& crLf = DoorSession.CrLf;
   DoorPrint(crLf + crLf + what + crLf);
   pc::EndProgram(1);
@@ -307,6 +309,7 @@ void ReadDoorConfig(std::string_view fileName) {
   DoorSession.LocalMode = 1;
   BindLocalFlag(&DoorSession.LocalMode);
   if (FileMissing(fileName)) {
+    NoteCallEnd("start-up failure: Could Not Read " + std::string(fileName));
     DoorPrint("\r\n\r\nCould Not Read " + std::string(fileName));
     WaitSeconds(5);
     pc::EndProgram(1);
@@ -362,6 +365,7 @@ int16_t ReadPcboardDat() {
   if (version.find("14") == std::string::npos) {
     pc::DosClose(handle);
     const std::string& crLf = DoorSession.CrLf;
+    NoteCallEnd("start-up failure: Wrong Version Of PCBOARD.DAT!");
     DoorPrint(crLf + "Wrong Version Of PCBOARD.DAT!" + crLf);
     pc::EndProgram(1);
   }

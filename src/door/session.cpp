@@ -1,6 +1,8 @@
 // DoorSession, and the reset of every piece of door-interface state.
 #include "door/session.h"
 
+#include "door/call_log.h"
+
 #include "door/door_state.h"
 
 DoorSessionData DoorSession;
@@ -14,4 +16,5 @@ void ResetDoorState() {
   ResetChatState();
   ResetDoorConfig();
   ResetDoor32State();
+  ResetCallLog();
 }

@@ -25,6 +25,7 @@ struct DoorSessionData {
   int32_t ConnectSpeed = 0;
   int32_t PortSpeed = 0;
   int16_t NodeNumber = 0;
+  std::string BoardTag;  // the calling board's tag in a door server; empty otherwise
 
   // The caller
   std::string FullName;

@@ -2,6 +2,7 @@
 // winner and the margin, and the caller's record written back.
 #include "game/gameover.h"
 
+#include "door/call_log.h"
 #include "door/console/output.h"
 #include "door/session.h"
 #include "game/screen.h"
@@ -55,16 +56,19 @@ void ShowOutcome() {
   if (caller < computer) {
     ShowVerdictLine({"   ME: ", computer, "  You: ", caller});
     CallerStats.lost = AddOneGame(CallerStats.lost);
+    NoteGamePlayed("lost", caller, computer);
     ShowMessage(17, kCallerLost);
     ShowMessage(18, ComputerWinsMessage(-margin));
   } else if (caller > computer) {
     ShowVerdictLine({"  YOU: ", caller, "   Me: ", computer});
     CallerStats.won = AddOneGame(CallerStats.won);
+    NoteGamePlayed("won", caller, computer);
     ShowMessage(17, kCallerWon);
     ShowMessage(18, CallerWinsMessage(margin));
   } else {
     ShowVerdictLine({"   Me: ", computer, "  You: ", caller});
     CallerStats.tied = AddOneGame(CallerStats.tied);
+    NoteGamePlayed("tied", caller, computer);
     ShowMessage(17, "Like kissing your sister....YUK!");
     ShowMessage(18, "A draw!!!  Gimme another shot!!!");
   }

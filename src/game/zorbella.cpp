@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "door/call_log.h"
 #include "door/console/input.h"
 #include "door/console/output.h"
 #include "door/initdoor.h"
@@ -23,10 +24,12 @@
 #include "records/bulletins.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
+#include "records/standings_page.h"
 
 std::string escChar;
 std::string plainBulletinPath;
 std::string ansiBulletinPath;
+std::string standingsPagePath;
 std::string displayName;
 int16_t replay = 0;
 
@@ -69,6 +72,11 @@ void BeginPrompt() {
 
 void PromptPiece(const std::string& text) { DoorPrintAt(22, promptCol, text); }
 
+[[noreturn]] void LeaveAtOnce() {
+  NoteCallEnd("left");
+  Leave();
+}
+
 // "View the rules?" until Y, N or Q. "Q" returns to the BBS at once.
 void RulesPrompt() {
   for (;;) {
@@ -89,7 +97,7 @@ void RulesPrompt() {
       PressAnyKey();
       return;
     }
-    if (answer == "Q") Leave();
+    if (answer == "Q") LeaveAtOnce();
     if (answer == "N") return;
   }
 }
@@ -134,15 +142,33 @@ bool PlayerDataPrompt() {
   }
 }
 
+// The sixth item of ZORBELL.CFG, which older files lack: "NONE" then.
+std::string ReadOptionalItem(int handle) {
+  if (pc::DosEof(handle)) return "NONE";
+  std::string item = pc::DosInputItem(handle);
+  return item.empty() ? "NONE" : item;
+}
+
+// Records kept in a device or a pipe would vanish: the sysop hears of it before
+// any game is played.
+[[noreturn]] void ScoreFileFailure() {
+  NoteCallEnd("start-up failure: ZORSCORE.DAT Is Not A Regular File");
+  DoorPrint("\r\n\r\nZORSCORE.DAT Is Not A Regular File\r\n");
+  pc::EndProgram(1);
+}
+
 void StartUp() {
   CreatePlayerTable();
   pc::SetErrorHandler(FatalError);
   escChar = std::string(1, '\x1b');
+  StartCallLog();
   ReadDoorConfig("ZORBELL.CFG");
   plainBulletinPath = pc::DosInputItem(DoorConfigFile);
   ansiBulletinPath = pc::DosInputItem(DoorConfigFile);
+  standingsPagePath = ReadOptionalItem(DoorConfigFile);
   pc::DosClose(DoorConfigFile);
   DoorConfigFile = -1;
+  if (!ScoreFileIsRegular()) ScoreFileFailure();
   InitDoor();
   ShowFile("ZORWELC");
   DrawTitlePanel();
@@ -180,11 +206,12 @@ bool PlayOneGame() {
 [[noreturn]] void LeaveGame() {
   if (PlayerDataPrompt()) ShowAllPlayers();
   if (recordCount != 0) {
-    if (plainBulletinPath != "NONE") WritePlainBulletin();
-    if (ansiBulletinPath != "NONE") WriteAnsiBulletin();
+    if (plainBulletinPath != "NONE") WritePlainBulletin(plainBulletinPath);
+    if (ansiBulletinPath != "NONE") WriteAnsiBulletin(ansiBulletinPath);
+    if (standingsPagePath != "NONE") WriteStandingsPage(standingsPagePath, DoorSession.BbsName);
   }
   pc::DosCloseAll();
-  Leave();
+  LeaveAtOnce();
 }
 
 }  // namespace
@@ -198,7 +225,10 @@ void ZorbellaMain() {
 void FatalError(int errorNumber) {
   std::string text = "\r\n\r\nError in Module VANDOOR. Error # =  " + std::to_string(errorNumber) +
                      "\r\n\r\n";
+  NoteCallEnd("run-time error " + std::to_string(errorNumber));
   DoorPrint(text);
+  std::string detail = pc::RuntimeErrorDetail();
+  if (!detail.empty()) LocalPrint(detail + "\r\n");
   WaitSeconds(5);
   if (DoorSession.LocalMode != 1) ComClose();
   pc::EndProgram(1);
@@ -211,6 +241,7 @@ void ResetProgramState() {
   escChar.clear();
   plainBulletinPath.clear();
   ansiBulletinPath.clear();
+  standingsPagePath.clear();
   displayName.clear();
   replay = 0;
 }

@@ -8,6 +8,7 @@
 extern std::string escChar;
 extern std::string plainBulletinPath;
 extern std::string ansiBulletinPath;
+extern std::string standingsPagePath;  // sixth item of ZORBELL.CFG, "NONE" when absent
 extern std::string displayName;
 extern int16_t replay;
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -57,6 +58,7 @@ int OpenErrorNumber(int error, const std::string& path) {
     case EPERM:
     case EROFS:
     case ETXTBSY:
+    case ELOOP:  // a symbolic link the program may not follow
       return kErrPermissionDenied;
     case EISDIR:
       return kErrPathFileAccess;
@@ -72,6 +74,38 @@ int OpenErrorNumber(int error, const std::string& path) {
     default:
       return kErrDeviceIo;
   }
+}
+
+// What made an operation on the file fail, in the sysop's words.
+std::string CauseText(int error, const std::string& path) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return access(path.c_str(), F_OK) == 0 ? "read-only for the door's user" : "permission denied";
+    case EROFS:
+      return "on a read-only file system";
+    case ELOOP:
+      return "a symbolic link owned by another user, not followed";
+    case ENOENT:
+      return ParentDirectoryExists(path) ? "not found" : "its directory does not exist";
+    case EISDIR:
+      return "a directory";
+    case ENOSPC:
+    case EDQUOT:
+      return "disk full";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Raises the error a failed operation on the file at path stands for, naming
+// the file and the cause.
+[[noreturn]] void RaiseFileError(int number, const std::string& path, int error) {
+  RaiseError(number, path + ": " + CauseText(error, path));
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& path, int error) {
+  RaiseFileError(OpenErrorNumber(error, path), path, error);
 }
 
 int RenameErrorNumber(int error, const std::string& target) {
@@ -110,17 +144,42 @@ void Register(int handle, int fd, const std::string& path, DosAccess access) {
   Files()[handle] = std::move(file);
 }
 
+// Resolves the links at the end of path as SafePlace allows; a refused link is
+// permission denied, naming the link.
+void ResolveSafely(SafePlace& place, const std::string& path) {
+  if (place.Resolve(path)) return;
+  int error = errno;
+  if (!place.RefusedLink().empty()) RaiseOpenError(place.RefusedLink(), error);
+  if (error == ELOOP) RaiseError(kErrPathFileAccess, path + ": too many symbolic links");
+  RaiseOpenError(path, error);
+}
+
+// A file to be written is reached only through links that SafePlace allows, and
+// opened where they lead without following any link again; a file only read is
+// opened as its name leads.
+int OpenDescriptor(const std::string& path, int flags, DosAccess access) {
+  int fd;
+  if (access == DosAccess::Read) {
+    do {
+      fd = open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) RaiseOpenError(path, errno);
+    return fd;
+  }
+  SafePlace place;
+  ResolveSafely(place, path);
+  fd = place.Open(flags);
+  if (fd < 0) RaiseOpenError(place.Path(), errno);
+  return fd;
+}
+
 int OpenPath(const std::string& path, int flags, DosAccess access) {
   int handle = NewHandle();
-  int fd;
-  do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) RaiseError(OpenErrorNumber(errno, path));
+  int fd = OpenDescriptor(path, flags, access);
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
-    RaiseError(kErrPathFileAccess);
+    RaiseFileError(kErrPathFileAccess, path, EISDIR);
   }
   Register(handle, fd, path, access);
   return handle;
@@ -279,8 +338,8 @@ void DosWrite(int handle, const void* buffer, int count) {
   while (done < count) {
     ssize_t n = write(file.fd, bytes + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseError(WriteErrorNumber(errno));
-    if (n == 0) RaiseError(kErrDiskFull);
+    if (n < 0) RaiseFileError(WriteErrorNumber(errno), file.path, errno);
+    if (n == 0) RaiseFileError(kErrDiskFull, file.path, ENOSPC);
     done += static_cast<int>(n);
   }
 }
@@ -406,27 +465,60 @@ void DosRename(std::string_view from, std::string_view to) {
 }
 
 int DosCreateUnique(std::string_view beside, std::string& name) {
-  std::string target = FinalPath(PathFor(beside));
+  SafePlace place;
+  ResolveSafely(place, PathFor(beside));
+  std::string target = place.Path();
   int handle = NewHandle();
   int fd = CreateUniqueFileBeside(target, name);
-  if (fd < 0) RaiseError(OpenErrorNumber(errno, name));
+  if (fd < 0) RaiseOpenError(name, errno);
   Register(handle, fd, name, DosAccess::Write);
   return handle;
 }
 
 // The file replaced is the one a link names; the program must be allowed to
 // write it, as it would to rewrite it in place.
+// The name is resolved once; the checks and the rename then work on that
+// directory and name, never through a link again.
 void DosReplace(int handle, std::string_view name) {
   OpenFile& file = FileOf(handle);
-  std::string target = FinalPath(PathFor(name));
+  SafePlace place;
+  ResolveSafely(place, PathFor(name));
+  const std::string& target = place.Path();
   struct stat old {};
-  if (stat(target.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) RaiseError(kErrPathFileAccess);
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) RaiseError(kErrPermissionDenied);
-    if (fchmod(file.fd, old.st_mode & 07777) != 0) RaiseError(kErrPermissionDenied);
+  if (fstatat(place.Directory(), place.Name().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(old.st_mode)) RaiseFileError(kErrPathFileAccess, target, EISDIR);
+    if (S_ISLNK(old.st_mode)) RaiseFileError(kErrPermissionDenied, target, ELOOP);
+    if (faccessat(place.Directory(), place.Name().c_str(), W_OK, AT_EACCESS) != 0) {
+      RaiseFileError(kErrPermissionDenied, target, EACCES);
+    }
+    if (fchmod(file.fd, old.st_mode & 07777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
   }
-  if (rename(file.path.c_str(), target.c_str()) != 0) RaiseError(RenameErrorNumber(errno, target));
+  if (renameat(AT_FDCWD, file.path.c_str(), place.Directory(), place.Name().c_str()) != 0) {
+    int error = errno;
+    RaiseFileError(RenameErrorNumber(error, target), target, error);
+  }
   file.path = target;
+}
+
+void DosAppend(std::string_view name, std::string_view text) {
+  std::string path = PathFor(name);
+  SafePlace place;
+  ResolveSafely(place, path);
+  int fd = place.Open(O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) RaiseOpenError(place.Path(), errno);
+  ssize_t n;
+  do {
+    n = write(fd, text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  int error = n < 0 ? errno : ENOSPC;
+  close(fd);
+  if (n != static_cast<ssize_t>(text.size())) RaiseFileError(WriteErrorNumber(error), place.Path(), error);
+}
+
+bool DosIsDevice(int handle) {
+  struct stat st {};
+  if (fstat(FileOf(handle).fd, &st) != 0) RaiseError(kErrDeviceIo);
+  return !S_ISREG(st.st_mode);
 }
 
 void DosDelete(std::string_view name) {
@@ -439,7 +531,7 @@ bool DosEof(int handle) { return AtTextEnd(TextFile(handle)); }
 
 std::string DosLineInput(int handle) {
   OpenFile& file = TextFile(handle);
-  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
   std::string line;
   while (!AtLineEnd(file)) {
     line += static_cast<char>(Peek(file));
@@ -456,7 +548,7 @@ std::string DosLineInput(int handle) {
 std::string DosInputItem(int handle) {
   OpenFile& file = TextFile(handle);
   SkipBlanks(file);
-  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
   std::string item;
   if (Peek(file) == '"') {
     Skip(file);
@@ -481,7 +573,7 @@ std::string DosInputItem(int handle) {
 double DosInputNumber(int handle) {
   OpenFile& file = TextFile(handle);
   SkipBlanks(file);
-  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
   std::string text;
   for (int ch = Peek(file); !AtLineEnd(file) && ch != ',' && ch != ' ' && ch != '\t'; ch = Peek(file)) {
     text += static_cast<char>(ch);

@@ -1,6 +1,12 @@
 // DOS file services. Names are DOS names: backslashes, an optional drive
 // prefix, matched case-insensitively when the exact name is absent.
-// Every failure raises a RuntimeError with its BASIC error number.
+// Every failure raises a RuntimeError with its BASIC error number and, for the
+// sysop, the file and the cause.
+//
+// A file opened for writing (created, replaced, appended to) is reached through
+// a symbolic link at the end of its name only when the link belongs to the
+// program's user or to the owner of the directory it stands in; any other link
+// is error 70, and nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +79,15 @@ int DosCreateUnique(std::string_view beside, std::string& name);
 // bits. Errors: 70 when the program may not write the old file (which then stays
 // as it was, and so does the new one).
 void DosReplace(int handle, std::string_view name);
+
+// Appends text to the end of the file (created when missing) in one write, so
+// that programs appending to one file at once never mix their texts; the file
+// is opened for this append only, so a log rotated meanwhile is simply made anew.
+void DosAppend(std::string_view name, std::string_view text);
+
+// True when the handle stands for a device (or a pipe) rather than a file on a
+// disk, as DOS's device information tells (function 44h, 00h).
+bool DosIsDevice(int handle);
 
 // Deletes a file.
 void DosDelete(std::string_view name);

@@ -117,7 +117,71 @@ int CreateLocked(const std::string& path) {
   return -1;
 }
 
+std::string FinalPart(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The link may be followed: it belongs to this program's user or to the owner of
+// its directory (who could have replaced the file itself anyway).
+bool MayFollow(const struct stat& link, const struct stat& directory) {
+  return link.st_uid == geteuid() || link.st_uid == directory.st_uid;
+}
+
+std::string LinkTarget(int directory, const std::string& name, size_t size) {
+  std::string target(size + 1, '\0');
+  ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
+  if (length < 0 || static_cast<size_t>(length) >= target.size()) return "";
+  target.resize(static_cast<size_t>(length));
+  return target;
+}
+
 }  // namespace
+
+SafePlace::~SafePlace() {
+  if (directory_ >= 0) close(directory_);
+}
+
+bool SafePlace::OpenDirectoryOf(const std::string& path) {
+  if (directory_ >= 0) close(directory_);
+  std::string directory = DirectoryPart(path);
+  directory_ = open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  name_ = FinalPart(path);
+  path_ = path;
+  return directory_ >= 0;
+}
+
+bool SafePlace::Resolve(const std::string& path) {
+  std::string current = path;
+  for (int i = 0; i < kMostLinks; ++i) {
+    if (!OpenDirectoryOf(current)) return false;
+    struct stat entry {};
+    if (name_.empty() || fstatat(directory_, name_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(entry.st_mode)) {
+      return true;  // the final file, or a name that does not exist yet
+    }
+    struct stat directory {};
+    if (fstat(directory_, &directory) != 0) return false;
+    if (!MayFollow(entry, directory)) {
+      refusedLink_ = current;
+      errno = ELOOP;
+      return false;
+    }
+    std::string target = LinkTarget(directory_, name_, static_cast<size_t>(entry.st_size));
+    if (target.empty()) return false;
+    current = target.front() == '/' ? target : DirectoryPart(current) + target;
+  }
+  errno = ELOOP;  // too many links; none refused
+  return false;
+}
+
+int SafePlace::Open(int flags, int mode) const {
+  int fd;
+  do {
+    fd = openat(directory_, name_.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 std::string FinalPath(const std::string& path) {
   std::string current = path;

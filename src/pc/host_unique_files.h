@@ -12,6 +12,40 @@ namespace pc {
 // names (a link to a link, too), whether that file exists or not.
 std::string FinalPath(const std::string& path);
 
+// Where a path finally leads when a symbolic link at its end is followed only as
+// the kernel's protected_symlinks rule allows, whatever that setting is: a link
+// owned by the program's user or by the owner of the directory it stands in. The
+// directory that holds the final name stays open, so the file is then opened
+// there, with no link followed again, and nothing can be swapped in between.
+class SafePlace {
+ public:
+  SafePlace() = default;
+  ~SafePlace();
+  SafePlace(const SafePlace&) = delete;
+  SafePlace& operator=(const SafePlace&) = delete;
+
+  // Follows the links at the end of path; false with errno set when it cannot
+  // (ELOOP for a link refused, which refusedLink then names, or for too many).
+  bool Resolve(const std::string& path);
+
+  int Directory() const { return directory_; }   // the open directory
+  const std::string& Name() const { return name_; }  // the final name in it
+  const std::string& Path() const { return path_; }  // the whole final path
+  const std::string& RefusedLink() const { return refusedLink_; }
+
+  // Opens the final name in the directory, never through a link (ELOOP when a
+  // link stands there now); -1 with errno set when it cannot.
+  int Open(int flags, int mode = 0666) const;
+
+ private:
+  bool OpenDirectoryOf(const std::string& path);
+
+  int directory_ = -1;
+  std::string name_;
+  std::string path_;
+  std::string refusedLink_;
+};
+
 // Creates a new file, open for writing, in the directory of the path given (its
 // final part is only the place); path receives the new file's path. The file is
 // locked for as long as the descriptor stays open. Before creating it, files of

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "pc/ansi_console.h"
 #include "pc/clock_source.h"
@@ -127,6 +128,8 @@ class Machine {
   InterruptHandler vectors[256] = {};
   bool interruptsEnabled = true;
   ErrorHandler errorHandler = nullptr;
+  std::string errorDetail;  // what the error being handled was about
+  ExitHandler exitHandler = nullptr;
   DriveTable drives;  // the drive letters mapped onto host directories
 
  private:

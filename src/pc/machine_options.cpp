@@ -118,6 +118,23 @@ bool TakeSetting(const std::string& option, const std::string& value, MachineSet
   return true;
 }
 
+// --log FILE: where the door appends its call lines, kept absolute so that a
+// change of directory during the call leaves it where the sysop meant.
+bool TakeLog(const std::string& value, MachineSettingTable& settings, std::string& message) {
+  if (settings.count("log") != 0) {
+    message = "--log given twice";
+    return false;
+  }
+  if (value.empty()) {
+    message = "--log: an empty FILE";
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(value, error);
+  settings["log"] = error ? value : absolute.string();
+  return true;
+}
+
 bool TakeDrive(const std::string& value, std::vector<DriveMapping>& drives, std::string& message) {
   DriveMapping mapping;
   if (!ParseDriveMapping(value, mapping, message)) {
@@ -187,10 +204,14 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
     if (arg == "--com1" || arg == "--com2") {
       taken = TakeValue(args, i, "a LINE", value, message) &&
               TakePort(arg, value, arg == "--com1" ? options.com1 : options.com2, message);
+      // The wiring of the caller's line as the sysop wrote it, for the call log.
+      if (taken && options.settings.count("wiring") == 0) options.settings["wiring"] = value;
     } else if (arg == "--drive") {
       taken = TakeValue(args, i, "X=DIR", value, message) && TakeDrive(value, options.drives, message);
     } else if (arg == "--drop-file") {
       taken = TakeValue(args, i, "a PATH", value, message) && TakeSetting(arg, value, options.settings, message);
+    } else if (arg == "--log") {
+      taken = TakeValue(args, i, "a FILE", value, message) && TakeLog(value, options.settings, message);
     } else {
       message = "unknown option \"" + arg + "\"";
     }
@@ -202,6 +223,8 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
 std::string UsageText() {
   return "Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n"
          "                [--drop-file PATH]\n"
+         "                [--log FILE]\n"
+         "       zorbella scores COMMAND...   (zorbella scores --help)\n"
          "       zorbella --help | --version\n"
          "\n"
          "Runs the ZORBELLA door on its PC. A serial port has a line only when it is\n"
@@ -225,6 +248,8 @@ std::string UsageText() {
          "--drop-file PATH reads exactly that drop file (DOOR.SYS, DOOR32.SYS, or\n"
          "PCBOARD.SYS with its PCBOARD.DAT beside it; any case), in place of the\n"
          "drop-file directory and kind of ZORBELL.CFG.\n"
+         "--log FILE appends one line per call to FILE: time, node, board, caller,\n"
+         "wiring, speed, games, their outcomes, minutes and how the call ended.\n"
          "\n"
          "The local screen and keyboard are the terminal the door was started on, if\n"
          "any. A local login without a terminal plays on COM1 when it has a line.\n"

@@ -15,16 +15,24 @@ constexpr int kUnhandledErrorStatus = 1;
 
 void RaiseError(int number) { throw RuntimeError(number); }
 
+void RaiseError(int number, const std::string& detail) { throw RuntimeError(number, detail); }
+
+std::string RuntimeErrorDetail() { return Machine::Current().errorDetail; }
+
+void SetExitHandler(ExitHandler handler) { Machine::Current().exitHandler = handler; }
+
 void SetErrorHandler(ErrorHandler handler) { Machine::Current().errorHandler = handler; }
 
 ErrorHandler CurrentErrorHandler() { return Machine::Current().errorHandler; }
 
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
+namespace {
+
 // The handler runs once the error has unwound to here. An error the handler
 // raises itself, or a handler that returns, ends the program with a failure
 // status rather than looping.
-int RunProgram(const std::function<void()>& entry) {
+int RunEntry(const std::function<void()>& entry) {
   try {
     try {
       entry();
@@ -35,6 +43,7 @@ int RunProgram(const std::function<void()>& entry) {
         std::fprintf(stderr, "Run-time error %d\n", error.number);
         return kUnhandledErrorStatus;
       }
+      Machine::Current().errorDetail = error.detail;
       handler(error.number);
       return kUnhandledErrorStatus;
     }
@@ -44,6 +53,26 @@ int RunProgram(const std::function<void()>& entry) {
     std::fprintf(stderr, "Run-time error %d in the error handler\n", error.number);
     return kUnhandledErrorStatus;
   }
+}
+
+// The exit handler is taken off before it runs, so it runs once at most.
+void RunExitHandler(int status) {
+  ExitHandler handler = Machine::Current().exitHandler;
+  Machine::Current().exitHandler = nullptr;
+  if (!handler) return;
+  try {
+    handler(status);
+  } catch (const RuntimeError&) {
+  } catch (const ProgramEnd&) {
+  }
+}
+
+}  // namespace
+
+int RunProgram(const std::function<void()>& entry) {
+  int status = RunEntry(entry);
+  RunExitHandler(status);
+  return status;
 }
 
 }  // namespace pc

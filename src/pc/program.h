@@ -4,6 +4,8 @@
 
 #include <exception>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace pc {
 
@@ -24,11 +26,13 @@ enum ErrorNumber : int {
   kErrPathNotFound = 76,
 };
 
-// A run-time error (file, I/O or arithmetic) carrying its error number.
+// A run-time error (file, I/O or arithmetic) carrying its error number and, for
+// the sysop, what it was about ("ZORSCORE.DAT: locked elsewhere for 10 s").
 struct RuntimeError : std::exception {
-  explicit RuntimeError(int n) : number(n) {}
+  explicit RuntimeError(int n, std::string about = "") : number(n), detail(std::move(about)) {}
   const char* what() const noexcept override { return "run-time error"; }
   int number;
+  std::string detail;
 };
 
 // Thrown by EndProgram; unwinds to main() (or to a test). The door never catches it.
@@ -36,13 +40,24 @@ struct ProgramEnd {
   int status;
 };
 
-// Raises the run-time error with the given number.
+// Raises the run-time error with the given number (and what it was about).
 [[noreturn]] void RaiseError(int number);
+[[noreturn]] void RaiseError(int number, const std::string& detail);
+
+// What the run-time error being handled was about (the file and the cause);
+// empty when nothing more is known. Valid inside the error handler.
+std::string RuntimeErrorDetail();
 
 // The handler that receives every run-time error once installed. It must not return.
 using ErrorHandler = void (*)(int errorNumber);
 void SetErrorHandler(ErrorHandler handler);
 ErrorHandler CurrentErrorHandler();
+
+// Called once when the program ends, whichever way, with its exit status (as DOS
+// calls a program's terminate address): the program's last words, such as a log
+// line. Errors it raises are dropped; it must not end the program itself.
+using ExitHandler = void (*)(int status);
+void SetExitHandler(ExitHandler handler);
 
 // Ends the program: unwinds to the PC, which restores the terminal and the lines.
 [[noreturn]] void EndProgram(int status = 0);

@@ -18,12 +18,18 @@ std::string ScreenRowText(const VideoMemory& screen, int row) {
   return text;
 }
 
-void ReportScreen(const VideoMemory& screen, std::FILE* to) {
-  std::fputs("zorbella: the door ended with a failure; its local screen read:\n", to);
+std::vector<std::string> ScreenReportLines(const VideoMemory& screen) {
+  std::vector<std::string> lines;
   for (int row = 0; row < kTextRows; ++row) {
     std::string text = ScreenRowText(screen, row);
-    if (!text.empty()) std::fprintf(to, "  %s\n", text.c_str());
+    if (!text.empty()) lines.push_back(text);
   }
+  return lines;
+}
+
+void ReportScreen(const VideoMemory& screen, std::FILE* to) {
+  std::fputs("zorbella: the door ended with a failure; its local screen read:\n", to);
+  for (const std::string& text : ScreenReportLines(screen)) std::fprintf(to, "  %s\n", text.c_str());
   std::fflush(to);
 }
 

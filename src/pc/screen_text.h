@@ -14,6 +14,9 @@ namespace pc {
 // One row (0-based) of the screen as UTF-8 text without its trailing blanks.
 std::string ScreenRowText(const VideoMemory& screen, int row);
 
+// The non-blank rows of the output window (rows 1 to 23) as UTF-8 text.
+std::vector<std::string> ScreenReportLines(const VideoMemory& screen);
+
 // Writes the text of the output window (rows 1 to 23) to the stream, after a line
 // saying that the door ended with a failure; blank rows are left out.
 void ReportScreen(const VideoMemory& screen, std::FILE* to);

@@ -1,23 +1,17 @@
 // The bulletins: the Top 5 lists by best score and by win percentage, as a plain
 // text file and as an ANSI file, for the BBS to show its callers.
 //
-// A bulletin is built in full, written to a file of this program's own beside it
-// and then put in the old one's place, so the BBS never finds half a bulletin and
-// nodes leaving at once never share a file: when writing fails (a full disk) the
-// old bulletin stays as it was. A bulletin that is a link stays one, and the new
-// file keeps the old one's permissions. Where the door may not create files in
-// the bulletin's directory, the bulletin is rewritten in place.
+// A bulletin is built in full and then written whole (records/whole_file.h), so
+// the BBS never finds half a bulletin.
 #include "records/bulletins.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "game/zorbella.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
+#include "records/whole_file.h"
 
 namespace {
 
@@ -91,54 +85,8 @@ std::string AnsiBulletin() {
   return text;
 }
 
-// Drops what a failed write left behind: the file is deleted while its handle
-// still holds it, then closed. The first error is the one reported.
-void DiscardTemporary(int handle, const std::string& name) {
-  try {
-    pc::DosDelete(name);
-  } catch (const pc::RuntimeError&) {
-  }
-  pc::DosClose(handle);
-}
-
-// Writes text over the file at path in place: for a bulletin directory where the
-// door may write the bulletins but create no file.
-void RewriteFile(const std::string& path, const std::string& text) {
-  int handle = pc::DosCreate(path);
-  try {
-    pc::DosWrite(handle, text);
-  } catch (const pc::RuntimeError&) {
-    pc::DosClose(handle);
-    throw;
-  }
-  pc::DosClose(handle);
-}
-
-// Replaces the file at path with text, all or nothing: the text goes whole into a
-// file of this program's own beside it, which then takes the old one's place.
-void ReplaceFile(const std::string& path, const std::string& text) {
-  std::string temporary;
-  int handle = -1;
-  try {
-    handle = pc::DosCreateUnique(path, temporary);
-  } catch (const pc::RuntimeError& error) {
-    if (error.number != pc::kErrPermissionDenied) throw;
-    RewriteFile(path, text);
-    return;
-  }
-  try {
-    pc::DosWrite(handle, text);
-    pc::DosCommit(handle);
-    pc::DosReplace(handle, path);
-  } catch (const pc::RuntimeError&) {
-    DiscardTemporary(handle, temporary);
-    throw;
-  }
-  pc::DosClose(handle);
-}
-
 }  // namespace
 
-void WritePlainBulletin() { ReplaceFile(plainBulletinPath, PlainBulletin()); }
+void WritePlainBulletin(const std::string& path) { WriteWholeFile(path, PlainBulletin()); }
 
-void WriteAnsiBulletin() { ReplaceFile(ansiBulletinPath, AnsiBulletin()); }
+void WriteAnsiBulletin(const std::string& path) { WriteWholeFile(path, AnsiBulletin()); }

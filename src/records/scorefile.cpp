@@ -57,15 +57,24 @@ void LockScoreFile(int handle) {
   int32_t start = GetTime();
   while (!pc::DosTryLockFile(handle)) {
     WatchCarrier();
-    if (SecondsSince(start) > kLockWaitSeconds) pc::RaiseError(pc::kErrPermissionDenied);
+    if (SecondsSince(start) > kLockWaitSeconds) {
+      pc::RaiseError(pc::kErrPermissionDenied, std::string(kScoreFileName) + ": locked elsewhere for " +
+                                                   std::to_string(kLockWaitSeconds) + " s");
+    }
   }
 }
 
+[[noreturn]] void RaiseNotARegularFile() {
+  pc::RaiseError(pc::kErrPathFileAccess, std::string(kScoreFileName) + ": not a regular file");
+}
+
 // Opens ZORSCORE.DAT for reading and writing (created empty when missing) and
-// waits until this node holds the file's lock.
+// waits until this node holds the file's lock. A device or a pipe in its place
+// would take the records and keep none: that is a path/file access error.
 int OpenScoreFile() {
   int handle = pc::DosOpen(kScoreFileName, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   try {
+    if (pc::DosIsDevice(handle)) RaiseNotARegularFile();
     LockScoreFile(handle);
   } catch (...) {
     CloseAfterError(handle);
@@ -175,6 +184,13 @@ PlayerRecord PlayerRecordFromBytes(const char* bytes) {
   record.tied = GetInt16(bytes + 29);
   record.hiScore = GetInt16(bytes + 31);
   return record;
+}
+
+bool ScoreFileIsRegular() {
+  int handle = pc::DosOpen(kScoreFileName, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  bool device = pc::DosIsDevice(handle);
+  pc::DosClose(handle);
+  return !device;
 }
 
 void CreatePlayerTable() { PlayerTable.assign(1, PlayerRecord{FixedName("")}); }

@@ -147,3 +147,28 @@ TEST(MachineOptions, UsageAndParserReadTheLineOptionTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogOption, IsAMachineSettingKeptAbsoluteBesideTheWiringOfTheCallersLine) {
+  pc::MachineOptions options;
+  std::string message;
+  ASSERT_EQ(pc::ParseMachineOptions({"--com1", "stdio,telnet", "--log", "calls.log"}, options, message),
+            pc::OptionsResult::kRun)
+      << message;
+  EXPECT_EQ(options.settings["log"], (std::filesystem::current_path() / "calls.log").string());
+  EXPECT_EQ(options.settings["wiring"], "stdio,telnet");
+}
+
+TEST(LogOption, GivenTwiceOrEmptyOrWithoutItsFileIsBad) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--log", "a", "--log", "b"},
+                                               std::vector<std::string>{"--log", ""},
+                                               std::vector<std::string>{"--log"}}) {
+    pc::MachineOptions options;
+    std::string message;
+    EXPECT_EQ(pc::ParseMachineOptions(args, options, message), pc::OptionsResult::kBad) << args.size();
+    EXPECT_NE(message.find("--log"), std::string::npos) << message;
+  }
+}
+
+}  // namespace

@@ -58,8 +58,8 @@ class BulletinsNodesTest : public RecordsTest {
 
   // The two bulletins as one writer alone leaves them, and the directory then.
   void WriteExpected() {
-    WritePlainBulletin();
-    WriteAnsiBulletin();
+    WritePlainBulletin(plainBulletinPath);
+    WriteAnsiBulletin(ansiBulletinPath);
     expectedPlain = machine.ReadFile("ZORBULL.TXT");
     expectedAnsi = machine.ReadFile("ZORBULL.ANS");
     fs::remove(machine.Dir() + "/ZORBULL.TXT");
@@ -97,8 +97,8 @@ int LeaveOnNodeZero() {
   DoorSession.NodeNumber = 0;
   for (int leave = 0; leave < kLeavesEach; ++leave) {
     int error = ErrorOfWriting([] {
-      WritePlainBulletin();
-      WriteAnsiBulletin();
+      WritePlainBulletin(plainBulletinPath);
+      WriteAnsiBulletin(ansiBulletinPath);
     });
     if (error != 0) return error;
   }
@@ -120,7 +120,7 @@ TEST_F(BulletinsNodesTest, ABulletinThatIsALinkUpdatesTheFileItNames) {
   machine.WriteFile("text/zorb.asc", "the old bulletin");
   fs::create_symlink("text/zorb.asc", machine.Dir() + "/ZORBULL.ANS");
 
-  WriteAnsiBulletin();
+  WriteAnsiBulletin(ansiBulletinPath);
   EXPECT_TRUE(fs::is_symlink(machine.Dir() + "/ZORBULL.ANS"));
   EXPECT_EQ(fs::read_symlink(machine.Dir() + "/ZORBULL.ANS"), "text/zorb.asc");
   EXPECT_EQ(machine.ReadFile("text/zorb.asc"), expectedAnsi);
@@ -132,7 +132,7 @@ TEST_F(BulletinsNodesTest, TheNewBulletinKeepsTheOldOnesPermissionBits) {
   mode_t oldMask = umask(077);  // a new file would be 0600
   machine.WriteFile("ZORBULL.TXT", "the old bulletin");
   chmod((machine.Dir() + "/ZORBULL.TXT").c_str(), 0644);
-  WritePlainBulletin();
+  WritePlainBulletin(plainBulletinPath);
   umask(oldMask);
   EXPECT_EQ(ModeOf(machine.Dir() + "/ZORBULL.TXT"), 0644u);
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), expectedPlain);
@@ -142,7 +142,7 @@ TEST_F(BulletinsNodesTest, AReadOnlyBulletinIsPermissionDeniedAndStays) {
   machine.WriteFile("ZORBULL.TXT", "the old bulletin");
   chmod((machine.Dir() + "/ZORBULL.TXT").c_str(), 0444);
   GiveDirectoryToThatUser();
-  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(); }), pc::kErrPermissionDenied);
+  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(plainBulletinPath); }), pc::kErrPermissionDenied);
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), "the old bulletin");
   EXPECT_EQ(ModeOf(machine.Dir() + "/ZORBULL.TXT"), 0444u);
   EXPECT_EQ(FilesIn(machine.Dir()), (std::set<std::string>{"ZORBULL.TXT", "ZORSCORE.DAT"}));
@@ -161,8 +161,8 @@ TEST_F(BulletinsNodesTest, ADirectoryWithoutNewFilesGetsItsBulletinsRewrittenInP
   struct stat before {};
   stat((machine.Dir() + "/bull/zorb.ans").c_str(), &before);
 
-  EXPECT_EQ(ErrorOfWritingAsUser([] { WriteAnsiBulletin(); }), 0);
-  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(); }), pc::kErrPermissionDenied);
+  EXPECT_EQ(ErrorOfWritingAsUser([] { WriteAnsiBulletin(ansiBulletinPath); }), 0);
+  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(plainBulletinPath); }), pc::kErrPermissionDenied);
   chmod((machine.Dir() + "/bull").c_str(), 0755);
 
   struct stat after {};

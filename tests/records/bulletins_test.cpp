@@ -37,7 +37,7 @@ class BulletinsTest : public RecordsTest {
 
 TEST_F(BulletinsTest, PlainBulletinWithTwoPlayers) {
   WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250) + RecordBytes("Mary Smith", 1, 2, 1, 310));
-  WritePlainBulletin();
+  WritePlainBulletin(plainBulletinPath);
 
   std::string expected =
       "\x0c\r\n"
@@ -59,7 +59,7 @@ TEST_F(BulletinsTest, AnsiBulletinShowsTheFirstFiveOfSix) {
   WriteScoreFile(RecordBytes("ANN", 5, 1, 0, 400) + RecordBytes("BOB", 4, 2, 0, 380) +
                  RecordBytes("CID", 3, 3, 0, 360) + RecordBytes("DEE", 2, 4, 0, 340) +
                  RecordBytes("EVE", 1, 5, 0, 320) + RecordBytes("FAY", 6, 0, 0, 10));
-  WriteAnsiBulletin();
+  WriteAnsiBulletin(ansiBulletinPath);
 
   std::string expected =
       "\x1b[2J"
@@ -94,7 +94,7 @@ TEST_F(BulletinsTest, BulletinReplacesTheOldOneAndLeavesNothingElseBeside) {
   WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250));
   plainBulletinPath = "BULL\\ZORB.TXT";
 
-  WritePlainBulletin();
+  WritePlainBulletin(plainBulletinPath);
   std::string bulletin = machine.ReadFile("bull/zorb.txt");
   EXPECT_EQ(bulletin.substr(0, 3), "\x0c\r\n");
   EXPECT_EQ(bulletin.find('x'), std::string::npos);
@@ -104,7 +104,7 @@ TEST_F(BulletinsTest, BulletinReplacesTheOldOneAndLeavesNothingElseBeside) {
 TEST_F(BulletinsTest, BulletinInAMissingDirectoryIsARunTimeError) {
   WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250));
   plainBulletinPath = "NOSUCH\\ZORB.TXT";
-  EXPECT_THROW(WritePlainBulletin(), pc::RuntimeError);
+  EXPECT_THROW(WritePlainBulletin(plainBulletinPath), pc::RuntimeError);
   EXPECT_EQ(FilesInDir(machine.Dir()), std::set<std::string>{"ZORSCORE.DAT"});
 }
 
@@ -134,7 +134,7 @@ TEST_F(BulletinsTest, FailedWriteKeepsTheOldBulletinAndReportsTheError) {
   machine.WriteFile("ZORBULL.ANS", "the old bulletin");
   {
     FullDisk full;
-    EXPECT_THROW(WriteAnsiBulletin(), pc::RuntimeError);
+    EXPECT_THROW(WriteAnsiBulletin(ansiBulletinPath), pc::RuntimeError);
   }
   EXPECT_EQ(machine.ReadFile("ZORBULL.ANS"), "the old bulletin");
   EXPECT_EQ(FilesInDir(machine.Dir()), (std::set<std::string>{"ZORBULL.ANS", "ZORSCORE.DAT"}));
@@ -143,7 +143,7 @@ TEST_F(BulletinsTest, FailedWriteKeepsTheOldBulletinAndReportsTheError) {
 TEST_F(BulletinsTest, UnreadableScoreFileLeavesTheOldBulletinUntouched) {
   std::filesystem::create_directory(machine.Dir() + "/ZORSCORE.DAT");
   machine.WriteFile("ZORBULL.TXT", "the old bulletin");
-  EXPECT_THROW(WritePlainBulletin(), pc::RuntimeError);
+  EXPECT_THROW(WritePlainBulletin(plainBulletinPath), pc::RuntimeError);
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), "the old bulletin");
 }
 
@@ -152,8 +152,8 @@ TEST_F(BulletinsTest, UnreadableScoreFileLeavesTheOldBulletinUntouched) {
 TEST_F(BulletinsTest, ControlCharactersInANameNeverReachABulletin) {
   const std::string evil = "EVIL\x1b[2J\x1b[5m\x0c\x7f";
   WriteScoreFile(RecordBytes(evil, 3, 1, 0, 250));
-  WritePlainBulletin();
-  WriteAnsiBulletin();
+  WritePlainBulletin(plainBulletinPath);
+  WriteAnsiBulletin(ansiBulletinPath);
 
   const std::string row = "        1  EVIL?[2J?[5m??               3       1      0    .750      250\r\n";
   std::string plain = machine.ReadFile("ZORBULL.TXT");

@@ -44,4 +44,18 @@ TEST_F(ScoreFileLockTest, ALockHeldLongerThanTenSecondsIsError70) {
   EXPECT_EQ(ScoreFile(), kRecords);
 }
 
+// The caller reads the number as ever; the sysop's screen (and so the report on
+// standard error and in the log) says what was locked.
+TEST_F(ScoreFileLockTest, TheLockErrorsReportNamesTheFileAndTheCauseOnTheLocalScreenOnly) {
+  StartRemote();
+  FileLockedElsewhere other(machine.Dir() + "/ZORSCORE.DAT");
+  ASSERT_TRUE(other.Locked());
+
+  EXPECT_TRUE(RunDoor([] { LoadPlayer(); }));
+  EXPECT_NE(RowWith("ZORSCORE.DAT: locked elsewhere for 10 s"), 0);
+  EXPECT_EQ(machine.CallerReceived().find("locked"), std::string::npos);
+  EXPECT_NE(machine.CallerReceived().find("\r\n\r\nError in Module VANDOOR. Error # =  70\r\n\r\n"),
+            std::string::npos);
+}
+
 }  // namespace

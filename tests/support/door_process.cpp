@@ -33,10 +33,15 @@ std::string Door32SysText(int commType, int handle, const std::string& speed, co
 }
 
 PipedRun RunWithPipes(const std::vector<std::string>& args, const std::string& dir) {
+  return RunProgramWithPipes(ZORBELLA_BINARY, args, dir);
+}
+
+PipedRun RunProgramWithPipes(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& dir) {
   int out[2], err[2];
   PipedRun run;
   if (pipe(out) != 0 || pipe(err) != 0) return run;
-  DoorProcess door(ZORBELLA_BINARY, args, [&] {
+  DoorProcess door(program, args, [&] {
     int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
     dup2(out[1], 1);
@@ -45,9 +50,12 @@ PipedRun RunWithPipes(const std::vector<std::string>& args, const std::string& d
   });
   close(out[1]);
   close(err[1]);
-  while (ReadSome(out[0], run.out, 1000)) {
-  }
-  while (ReadSome(err[0], run.err, 1000)) {
+  // Both pipes are read in turn, so a program filling one never blocks on it.
+  bool outOpen = true;
+  bool errOpen = true;
+  while (outOpen || errOpen) {
+    if (outOpen) outOpen = ReadSome(out[0], run.out, 50);
+    if (errOpen) errOpen = ReadSome(err[0], run.err, 50);
   }
   close(out[0]);
   close(err[0]);

@@ -36,6 +36,10 @@ struct PipedRun {
 // output, in dir when one is given, until it ends.
 PipedRun RunWithPipes(const std::vector<std::string>& args, const std::string& dir = "");
 
+// The same for any program (a path, or a name looked up in PATH).
+PipedRun RunProgramWithPipes(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& dir = "");
+
 // Copies the shipped screen files into dir.
 void CopyScreens(const std::string& dir);
 

@@ -2,6 +2,7 @@
 // editor, the page check and the watches that run while the door waits.
 #include "door/console/input.h"
 
+#include "door/call_log.h"
 #include "door/carrier.h"
 #include "door/console/local.h"
 #include "door/console/output.h"
@@ -45,6 +46,7 @@ int16_t UpperCased(int16_t key) {
 void EndPaging() { DoorSession.PagingOn = 0; }
 
 [[noreturn]] void SendCallerBack() {
+  NoteCallEnd("sent back");
   EndPaging();
   DoorColor(kRed);
   DoorWrite("\r\n\r\nReturning You To The BBS", 1, 1);
@@ -180,6 +182,7 @@ void CheckInactivity() {
     CheckTimeLeft();
     return;
   }
+  NoteCallEnd("no response");
   EndPaging();
   DoorColor(kRed);
   DoorWrite("\r\n\r\nNo Response In 4 Minutes!", 1, 1);
@@ -195,6 +198,7 @@ void CheckTimeLeft() {
   DoorSession.MinutesLeft =
       RoundMinutes(DoorSession.MinutesAllowed + DoorSession.MinutesAdjust - used);
   if (DoorSession.MinutesLeft <= 0) {
+    NoteCallEnd("time limit");
     EndPaging();
     DoorColor(kRed);
     DoorPrint(DoorSession.TimeExpiredText);

@@ -47,12 +47,16 @@ void ResetOutputState() { localFlag = nullptr; }
 
 void BindLocalFlag(int16_t* localMode) { localFlag = localMode; }
 
-void DoorPrint(std::string_view text) {
+void LocalPrint(std::string_view text) {
   for (char ch : text) {
     KeepCursorInWindow();
     pc::DosConsoleOut(static_cast<uint8_t>(ch));
   }
   if (!text.empty()) KeepCursorInWindow();
+}
+
+void DoorPrint(std::string_view text) {
+  LocalPrint(text);
   if (SendsToCaller()) ComPutString(text);
 }
 

@@ -10,6 +10,8 @@
 void BindLocalFlag(int16_t* localMode);
 
 void DoorPrint(std::string_view text);
+// The local half of DoorPrint: text for the sysop's screen only.
+void LocalPrint(std::string_view text);
 void DoorLocate(int16_t row, int16_t col);
 void DoorPrintAt(int16_t row, int16_t col, std::string_view text);
 void DoorClearEol();

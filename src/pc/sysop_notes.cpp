@@ -1,0 +1,27 @@
+// The sysop's notes, kept until the host writes them, and the screen as text.
+#include "pc/sysop_notes.h"
+
+#include "pc/machine.h"
+#include "pc/screen_text.h"
+
+namespace pc {
+namespace {
+
+std::vector<std::string>& Notes() {
+  static std::vector<std::string> notes;
+  return notes;
+}
+
+}  // namespace
+
+void NoteForSysop(const std::string& line) { Notes().push_back(line); }
+
+std::vector<std::string> TakeSysopNotes() {
+  std::vector<std::string> notes;
+  notes.swap(Notes());
+  return notes;
+}
+
+std::vector<std::string> LocalScreenLines() { return ScreenReportLines(Machine::Current().video); }
+
+}  // namespace pc

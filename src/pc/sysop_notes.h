@@ -1,0 +1,21 @@
+// What the program tells the sysop beyond its screen: notes the host writes on
+// standard error once the program has ended (never when standard error is the
+// caller's line), and the local screen read back as text for a report.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Keeps a line for the sysop (a log that could not be written, say).
+void NoteForSysop(const std::string& line);
+
+// The notes kept so far, taken away.
+std::vector<std::string> TakeSysopNotes();
+
+// The local screen's output window as text, one UTF-8 line per non-blank row,
+// as the failure report on standard error gives it.
+std::vector<std::string> LocalScreenLines();
+
+}  // namespace pc

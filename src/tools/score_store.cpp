@@ -1,0 +1,212 @@
+// The locked score file of the sysop's tools.
+#include "tools/score_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "pc/host_unique_files.h"
+
+namespace tools {
+namespace {
+
+constexpr size_t kRecordSize = 33;
+constexpr size_t kNameSize = 25;
+constexpr int kLockTries = 200;          // 200 x 50 ms: the door's own 10 s
+constexpr useconds_t kLockPause = 50000;
+
+int16_t Int16At(const std::string& bytes, size_t at) {
+  uint16_t low = static_cast<uint8_t>(bytes[at]);
+  uint16_t high = static_cast<uint8_t>(bytes[at + 1]);
+  return static_cast<int16_t>(low | (high << 8));
+}
+
+void PutInt16(std::string& bytes, int16_t value) {
+  uint16_t bits = static_cast<uint16_t>(value);
+  bytes.push_back(static_cast<char>(bits & 0xFF));
+  bytes.push_back(static_cast<char>(bits >> 8));
+}
+
+std::string Why(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
+bool LockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  for (int i = 0; i < kLockTries; ++i) {
+    if (fcntl(fd, F_SETLK, &lock) == 0) return true;
+    if (errno != EACCES && errno != EAGAIN && errno != EINTR) return false;
+    usleep(kLockPause);
+  }
+  errno = EWOULDBLOCK;
+  return false;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[65536];
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+}
+
+bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string BackupStem(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::time_t now = std::time(nullptr);
+  std::tm utc {};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  return directory + "ZORSCORE." + stamp;
+}
+
+// A new backup file: the stamped name, or with -2, -3... after it when a backup
+// of the same second is there already.
+int CreateBackup(const std::string& stem, mode_t mode, std::string& name) {
+  for (int n = 1; n < 100; ++n) {
+    name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".BAK";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A backup made by root belongs to the score file's owner, as the file does; if
+// that fails, root keeps it (the door never reads it).
+void GiveToOwnerOf(int fd, const struct stat& file) {
+  if (geteuid() != 0) return;
+  if (fchown(fd, file.st_uid, file.st_gid) != 0) return;
+}
+
+}  // namespace
+
+std::string TrimmedName(const StoredRecord& record) {
+  std::string name = record.name;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::string RecordBytes(const StoredRecord& record) {
+  std::string bytes = record.name.substr(0, kNameSize);
+  bytes.resize(kNameSize, ' ');
+  PutInt16(bytes, record.won);
+  PutInt16(bytes, record.lost);
+  PutInt16(bytes, record.tied);
+  PutInt16(bytes, record.hiScore);
+  return bytes;
+}
+
+StoredRecord RecordFrom(const std::string& bytes, size_t offset) {
+  StoredRecord record;
+  record.name = bytes.substr(offset, kNameSize);
+  record.won = Int16At(bytes, offset + 25);
+  record.lost = Int16At(bytes, offset + 27);
+  record.tied = Int16At(bytes, offset + 29);
+  record.hiScore = Int16At(bytes, offset + 31);
+  return record;
+}
+
+ScoreStore::~ScoreStore() {
+  if (fd_ >= 0) close(fd_);  // drops the lock
+}
+
+bool ScoreStore::Open(const std::string& path, std::string& message) {
+  path_ = path;
+  pc::SafePlace place;
+  if (!place.Resolve(path)) {
+    bool refused = !place.RefusedLink().empty();
+    message = refused ? place.RefusedLink() + ": a symbolic link owned by another user, not followed" : Why(path, errno);
+    return false;
+  }
+  fd_ = place.Open(O_RDWR);
+  if (fd_ < 0 && errno == ENOENT) {
+    missing_ = true;
+    return true;
+  }
+  if (fd_ < 0) {
+    message = Why(path, errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    message = path + ": not a regular file";
+    return false;
+  }
+  if (!LockWhole(fd_)) {
+    message = errno == EWOULDBLOCK ? path + ": locked elsewhere for 10 s" : Why(path, errno);
+    return false;
+  }
+  if (!ReadAll(fd_, bytes_)) {
+    message = Why(path, errno);
+    return false;
+  }
+  return true;
+}
+
+std::vector<StoredRecord> ScoreStore::Records() const {
+  std::vector<StoredRecord> records;
+  for (size_t at = 0; at + kRecordSize <= bytes_.size(); at += kRecordSize) records.push_back(RecordFrom(bytes_, at));
+  return records;
+}
+
+bool ScoreStore::Backup(std::string& name, std::string& message) {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) {
+    message = Why(path_, errno);
+    return false;
+  }
+  int fd = CreateBackup(BackupStem(path_), st.st_mode & 0666, name);
+  if (fd < 0) {
+    message = Why(name, errno);
+    return false;
+  }
+  GiveToOwnerOf(fd, st);
+  bool written = WriteAllAt(fd, bytes_, 0) && fsync(fd) == 0;
+  int error = errno;
+  close(fd);
+  if (!written) message = Why(name, error);
+  return written;
+}
+
+bool ScoreStore::Rewrite(const std::string& bytes, std::string& message) {
+  if (!WriteAllAt(fd_, bytes, 0) || ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0 || fsync(fd_) != 0) {
+    message = Why(path_, errno);
+    return false;
+  }
+  bytes_ = bytes;
+  return true;
+}
+
+bool ScoreStore::WriteAt(size_t offset, const std::string& bytes, std::string& message) {
+  if (!WriteAllAt(fd_, bytes, static_cast<off_t>(offset)) || fsync(fd_) != 0) {
+    message = Why(path_, errno);
+    return false;
+  }
+  bytes_.replace(offset, bytes.size(), bytes);
+  return true;
+}
+
+}  // namespace tools

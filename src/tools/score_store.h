@@ -1,0 +1,65 @@
+// The score file as the sysop's tools see it: opened where the door keeps it,
+// held under the door's own fcntl lock for as long as the tool works on it, read
+// whole and changed in place (never through a new file and a rename, which would
+// leave a node that opened the old file writing into nothing, and a root cron job
+// leaving a file the door's user cannot write), with dated backups beside it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// One 33-byte record as stored.
+struct StoredRecord {
+  std::string name;  // 25 bytes, blank-filled, code page 437
+  int16_t won = 0;
+  int16_t lost = 0;
+  int16_t tied = 0;
+  int16_t hiScore = 0;
+};
+
+// The record's name without its trailing blanks.
+std::string TrimmedName(const StoredRecord& record);
+
+// The 33 bytes of a record, and back.
+std::string RecordBytes(const StoredRecord& record);
+StoredRecord RecordFrom(const std::string& bytes, size_t offset);
+
+class ScoreStore {
+ public:
+  ScoreStore() = default;
+  ~ScoreStore();
+  ScoreStore(const ScoreStore&) = delete;
+  ScoreStore& operator=(const ScoreStore&) = delete;
+
+  // Opens and locks the file at path; false with a message when it cannot (a
+  // missing file is not opened, and Missing() says so).
+  bool Open(const std::string& path, std::string& message);
+  bool Missing() const { return missing_; }
+
+  // The file's bytes, its whole records and the bytes of a trailing partial one.
+  const std::string& Bytes() const { return bytes_; }
+  std::vector<StoredRecord> Records() const;
+  size_t PartialBytes() const { return bytes_.size() % 33; }
+
+  // Writes a copy of the file beside it, ZORSCORE.YYYYMMDD-HHMMSS.BAK (UTC), with
+  // the file's owner and mode; name receives its path.
+  bool Backup(std::string& name, std::string& message);
+
+  // Puts bytes in the file's place, in place: written from the start, the file
+  // then cut to their length.
+  bool Rewrite(const std::string& bytes, std::string& message);
+
+  // Writes bytes at an offset of the file, in place.
+  bool WriteAt(size_t offset, const std::string& bytes, std::string& message);
+
+ private:
+  int fd_ = -1;
+  bool missing_ = false;
+  std::string path_;
+  std::string bytes_;
+};
+
+}  // namespace tools

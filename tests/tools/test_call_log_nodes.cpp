@@ -1,0 +1,115 @@
+// The call log written by many nodes at once, as whole programs: every call's
+// line arrives whole, one per call, however the appends meet.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "door_calls.h"
+#include "support/door_process.h"
+
+namespace {
+
+constexpr int kNodes = 20;
+
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, at)) parts.push_back(part);
+  return parts;
+}
+
+// Reads the caller's side until text shows, for at most a minute.
+bool WaitForText(int fd, const std::string& text, std::string& seen) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !ReadSome(fd, seen, 200)) return false;
+  }
+  return true;
+}
+
+struct NodeDoor {
+  int master = -1;
+  std::unique_ptr<DoorProcess> door;
+};
+
+TEST(CallLogNodes, TwentyNodesEndingAtOnceLeaveOneWholeLineEach) {
+  TempDirectory base;
+  std::string doorDir = base.Path() + "/door";
+  std::string log = base.Path() + "/calls.log";
+  std::filesystem::create_directories(doorDir);
+  PrepareSharedDoor(doorDir, {"NONE", "NONE"});
+  std::vector<NodeDoor> nodes(kNodes);
+  std::set<std::string> callers;
+  for (int node = 0; node < kNodes; ++node) {
+    std::string caller = "CALLER NUMBER " + std::to_string(node) + " OF THE TWENTY NODES";
+    callers.insert(caller);
+    std::string nodeDir = PrepareNode(base.Path(), node, caller);
+    int slave = -1;
+    ASSERT_TRUE(OpenTerminalPty(nodes[node].master, slave));
+    int master = nodes[node].master;
+    nodes[node].door = std::make_unique<DoorProcess>(
+        ZORBELLA_BINARY, std::vector<std::string>{"--com1", "stdio,telnet", "--drive", "D=" + nodeDir, "--log", log},
+        [&] {
+          if (chdir(doorDir.c_str()) != 0) _exit(126);
+          setsid();
+          dup2(slave, 0);
+          dup2(slave, 1);
+          dup2(slave, 2);
+          close(master);
+          close(slave);
+        });
+    close(slave);
+  }
+  for (NodeDoor& node : nodes) {
+    std::string seen;
+    ASSERT_TRUE(WaitForText(node.master, "to continue", seen)) << seen;
+  }
+  for (NodeDoor& node : nodes) close(node.master);  // every caller hangs up at once
+  for (NodeDoor& node : nodes) EXPECT_EQ(node.door->End(), 0);
+
+  std::string text = ReadText(log);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  std::vector<std::string> lines = Split(text, '\n');
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kNodes)) << text;
+  std::set<std::string> logged;
+  for (const std::string& line : lines) {
+    std::vector<std::string> fields = Split(line, '\t');
+    ASSERT_EQ(fields.size(), 10u) << line;
+    EXPECT_EQ(fields[4], "stdio,telnet");
+    EXPECT_EQ(fields[6], "0");
+    EXPECT_EQ(fields[9], "lost carrier");
+    logged.insert(fields[3]);
+  }
+  EXPECT_EQ(logged, callers);
+}
+
+// A start-up failure: its line, then the local screen indented under it; and a
+// log that cannot be written is told on standard error, the door's status as ever.
+TEST(CallLogNodes, AFailuresScreenFollowsItsLineAndAnUnwritableLogIsToldOnStandardError) {
+  TempDirectory dir;
+  WriteText(dir.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
+  std::string log = dir.Path() + "/calls.log";
+  PipedRun run = RunWithPipes({"--com1", "stdio", "--log", log}, dir.Path());
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> lines = Split(ReadText(log), '\n');
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\tstart-up failure: Could Not Read DOOR.SYS"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "  Could Not Read DOOR.SYS");
+
+  PipedRun unwritable = RunWithPipes({"--com1", "stdio", "--log", dir.Path() + "/no/such/calls.log"}, dir.Path());
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("zorbella: the call log " + dir.Path() + "/no/such/calls.log could not be written"),
+            std::string::npos)
+      << unwritable.err;
+}
+
+}  // namespace
