@@ -18,6 +18,7 @@
 #include "pc/machine_settings.h"
 #include "pc/program.h"
 #include "pc/screen_text.h"
+#include "pc/sysop_notes.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ void WriteNotes(const std::vector<std::string>& notes) {
   }
 }
 
+// A note for the sysop goes to standard error, unless that is the caller's line.
+void WriteSysopNote(const std::string& line) {
+  if (pc::StandardErrorIsCallersLine()) return;
+  std::fprintf(stderr, "zorbella: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 int RunDoor(const pc::MachineOptions& options) {
   pc::InstallSignalHandlers();
   pc::HostClock clock;
@@ -61,6 +69,7 @@ int RunDoor(const pc::MachineOptions& options) {
   pc::HostPorts ports;
   ports.Open(options, machine, host);
   pc::Machine::Install(&machine);
+  pc::SetSysopNoteWriter(WriteSysopNote);
 
   std::string failure;
   int status = RunZorbella(failure);
@@ -76,8 +85,9 @@ int RunDoor(const pc::MachineOptions& options) {
   ports.Release();
 
   // Only now are the terminal and every line back in their own modes. The
-  // screen's text holds the notes too.
-  if (IsFailure(status)) {
+  // screen's text holds the notes too. A failure the door has already explained
+  // in a note for the sysop (a refused call) needs no copy of the screen.
+  if (IsFailure(status) && pc::SysopNotesWritten().empty()) {
     pc::ReportScreen(machine.video, stderr);
   } else {
     WriteNotes(notes);

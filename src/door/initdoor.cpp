@@ -306,7 +306,7 @@ void ReadDoorConfig(std::string_view fileName) {
   DoorSession.PcbMode = Clamped(kind, -32768.0, 32767.0) == 1 ? 1 : 0;
 }
 
-void InitDoor() {
+void BeginDoorStart() {
   DoorSessionData& s = DoorSession;
   s.CrLf = "\r\n";
   s.TimeExpiredText = s.CrLf + s.CrLf + "Your Time Has Expired!" + s.CrLf;
@@ -320,6 +320,17 @@ void InitDoor() {
   LocalShowCursor(1);
   s.StartTime = GetTime();
   s.StartClock = ClockNow();
+}
+
+void FinishDoorStart() {
+  StatusLine(0);
+  HookCtrlBreak();
+  DoorCls();
+}
+
+void InitDoor() {
+  DoorSessionData& s = DoorSession;
+  BeginDoorStart();
 
   if (s.PcbMode == 1 && ReadPcboardDat() != 0) StartupFailure("Could Not Read PCBOARD.DAT");
   if (ReadDropFile() != 0) {
@@ -332,9 +343,7 @@ void InitDoor() {
     s.LocalMode = 1;
     StartupFailure("Could Not Initialize Communications Port");
   }
-  StatusLine(0);
-  HookCtrlBreak();
-  DoorCls();
+  FinishDoorStart();
 }
 
 int16_t ReadPcboardDat() {

@@ -41,6 +41,11 @@ struct DoorSessionData {
   std::string PcbSysRecord;   // 128 bytes as read
   std::string PcbUserRecord;  // 400 bytes as read
 
+  // A call from a board over rlogin (empty for a drop-file call): the board's
+  // tag and the directory of its own records (BOARDS\TAG).
+  std::string BoardTag;
+  std::string BoardDirectory;
+
   // Time
   int32_t StartTime = 0;
   std::string StartClock;

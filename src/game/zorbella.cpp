@@ -9,6 +9,7 @@
 #include "door/console/output.h"
 #include "door/initdoor.h"
 #include "door/leave.h"
+#include "door/rlogin_session.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/shown_name.h"
@@ -20,6 +21,7 @@
 #include "game/turns.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
+#include "records/board_files.h"
 #include "records/bulletins.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
@@ -134,16 +136,33 @@ bool PlayerDataPrompt() {
   }
 }
 
-void StartUp() {
-  CreatePlayerTable();
-  pc::SetErrorHandler(FatalError);
-  escChar = std::string(1, '\x1b');
+// A BBS's call: ZORBELL.CFG, its bulletin paths and the drop file.
+void StartDropFileCall() {
   ReadDoorConfig("ZORBELL.CFG");
   plainBulletinPath = pc::DosInputItem(DoorConfigFile);
   ansiBulletinPath = pc::DosInputItem(DoorConfigFile);
   pc::DosClose(DoorConfigFile);
   DoorConfigFile = -1;
   InitDoor();
+}
+
+// A board's call over rlogin: the handshake, ZORHOST.CFG, and the board's own
+// bulletins.
+void StartBoardCall() {
+  StartRloginCall();
+  plainBulletinPath = BoardPlainBulletin();
+  ansiBulletinPath = BoardAnsiBulletin();
+}
+
+void StartUp() {
+  CreatePlayerTable();
+  pc::SetErrorHandler(FatalError);
+  escChar = std::string(1, '\x1b');
+  if (IsRloginCall()) {
+    StartBoardCall();
+  } else {
+    StartDropFileCall();
+  }
   ShowFile("ZORWELC");
   DrawTitlePanel();
   DoorLocate(22, 1);

@@ -36,9 +36,12 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 
 // Sets the named line option; false with a message when it is unknown or repeated.
 bool TakeLineOption(const std::string& name, LineOptions& options, std::string& message) {
-  bool* flag = name == "telnet" ? &options.telnet : name == "utf8" ? &options.utf8 : nullptr;
+  bool* flag = name == "telnet"   ? &options.telnet
+               : name == "utf8"   ? &options.utf8
+               : name == "rlogin" ? &options.rlogin
+                                  : nullptr;
   if (!flag) {
-    message = "unknown line option \"" + name + "\" (line options are telnet and utf8)";
+    message = "unknown line option \"" + name + "\" (line options are telnet, utf8 and rlogin)";
     return false;
   }
   if (*flag) {
@@ -176,6 +179,8 @@ std::string UsageText() {
          "followed, if need be, by line options, each after a comma:\n"
          "  ,telnet         the line is a raw telnet connection: speak telnet with it\n"
          "  ,utf8           the caller's terminal is UTF-8: send CP437 as UTF-8\n"
+         "  ,rlogin         the line is an rlogin connection from a board: the caller\n"
+         "                  comes from its handshake and ZORHOST.CFG, not a drop file\n"
          "For example: --com1 stdio   --com1 fd:5,telnet,utf8   --com1 /dev/ttyS0,utf8\n"
          "\n"
          "--drive X=DIR makes the DOS drive X: (A to Z) the directory DIR, so that a\n"

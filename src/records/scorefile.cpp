@@ -11,6 +11,7 @@
 #include "door/session.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
+#include "records/board_files.h"
 
 CallerStatsData CallerStats;
 int16_t callerRecordNo;
@@ -20,7 +21,6 @@ std::vector<PlayerRecord> PlayerTable;
 
 namespace {
 
-constexpr char kScoreFileName[] = "ZORSCORE.DAT";
 constexpr int16_t kMostRecords = INT16_MAX;
 constexpr int32_t kLockWaitSeconds = 10;  // how long another program may hold the lock
 
@@ -61,10 +61,10 @@ void LockScoreFile(int handle) {
   }
 }
 
-// Opens ZORSCORE.DAT for reading and writing (created empty when missing) and
+// Opens the call's ZORSCORE.DAT for reading and writing (created empty when missing) and
 // waits until this node holds the file's lock.
 int OpenScoreFile() {
-  int handle = pc::DosOpen(kScoreFileName, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   try {
     LockScoreFile(handle);
   } catch (...) {
