@@ -25,18 +25,20 @@ class ShaperLayer : public LineLayer {
     SendNow(opening);
   }
 
-  // Hands over what an earlier read left first, then shapes no more raw bytes
-  // than there is room for.
+  // Hands over what an earlier read left first, then shapes raw bytes no more
+  // than there is room for at a time. Bytes the shaper keeps to itself (a
+  // handshake) do not count, so those are read on until the door gets some or
+  // the line has no more for now.
   int ReadAvailable(uint8_t* buffer, int max) override {
     if (max <= 0) return 0;
-    if (ready_.empty()) {
+    for (int round = 0; ready_.empty() && round < kMostRawReads; ++round) {
       raw_.resize(static_cast<size_t>(max));
       int n = Inner().ReadAvailable(raw_.data(), max);
-      if (n > 0) {
-        std::vector<uint8_t> toFar;
-        shaper_->Receive(raw_.data(), static_cast<size_t>(n), ready_, toFar);
-        SendNow(toFar);
-      }
+      if (n <= 0) break;
+      std::vector<uint8_t> toFar;
+      shaper_->Receive(raw_.data(), static_cast<size_t>(n), ready_, toFar);
+      SendNow(toFar);
+      if (n < max) break;
     }
     int taken = std::min(max, static_cast<int>(ready_.size()));
     std::copy(ready_.begin(), ready_.begin() + taken, buffer);
@@ -63,6 +65,8 @@ class ShaperLayer : public LineLayer {
     WriteAll(bytes.data(), bytes.size());
     Inner().Flush();
   }
+
+  static constexpr int kMostRawReads = 64;
 
   std::unique_ptr<LineShaper> shaper_;
   std::vector<uint8_t> raw_;
