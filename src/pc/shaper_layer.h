@@ -19,7 +19,7 @@ class ShaperLayer : public LineLayer {
  public:
   // Sends the shaper's opening bytes on the inner line straight away.
   ShaperLayer(std::unique_ptr<Line> inner, std::unique_ptr<LineShaper> shaper)
-      : LineLayer(std::move(inner)), shaper_(std::move(shaper)) {
+      : LineLayer(std::move(inner)), shaper_(std::move(shaper)), beneath_(&Inner()) {
     std::vector<uint8_t> opening;
     shaper_->Open(opening);
     SendNow(opening);
@@ -52,6 +52,13 @@ class ShaperLayer : public LineLayer {
     WriteAll(toFar.data(), toFar.size());
   }
 
+  // What the host loop asks of the line's output goes to the line beneath, so
+  // that bytes held there go out while the door waits.
+  void PushOut() override { beneath_->PushOut(); }
+  bool HoldsOutput() const override { return beneath_->HoldsOutput(); }
+  int OutputDescriptor() const override { return beneath_->OutputDescriptor(); }
+  bool IsControllingTerminal() const override { return beneath_->IsControllingTerminal(); }
+
   LineFacts Facts() const override {
     LineFacts facts = LineLayer::Facts();
     for (const auto& [name, value] : shaper_->Facts()) facts[name] = value;
@@ -69,6 +76,7 @@ class ShaperLayer : public LineLayer {
   static constexpr int kMostRawReads = 64;
 
   std::unique_ptr<LineShaper> shaper_;
+  Line* beneath_;
   std::vector<uint8_t> raw_;
   std::vector<uint8_t> ready_;
 };
