@@ -208,22 +208,23 @@ class SocketActivatedServer {
   std::unique_ptr<DoorProcess> server_;
 };
 
-// Runs a program with pipes for its output until it ends.
+// Runs a program until it ends, its output (both streams) into a file, so that
+// a daemon it leaves behind (tmux's server) holds no pipe of the test's.
 PipedRun RunTool(const std::string& program, const std::vector<std::string>& args) {
-  int out[2];
+  TempDirectory dir;
+  std::string outPath = dir.Path() + "/out.txt";
   PipedRun run;
-  if (pipe(out) != 0) return run;
-  DoorProcess tool(program, args, [&] {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-  });
-  close(out[1]);
-  while (ReadSome(out[0], run.out, 5000)) {
+  {
+    DoorProcess tool(program, args, [&] {
+      int null = open("/dev/null", O_RDONLY);
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(null, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+    });
+    run.status = tool.End();
   }
-  close(out[0]);
-  run.status = tool.End();
+  run.out = ReadText(outPath);
   return run;
 }
 
@@ -258,7 +259,9 @@ TEST(DoorServer, ABoardsCallerPlaysAWholeGameOverASocketPairAndHisRecordIsTheBoa
     dup2(err, 2);
   });
   close(pair[1]);
-  BoardCall call{"anyone", "[nodex]Joe Dicer"};
+  BoardCall call;
+  call.client = "anyone";
+  call.server = "[nodex]Joe Dicer";
   PlayCall(pair[0], call);
   EXPECT_TRUE(call.played) << call.seen;
   EXPECT_NE(call.seen.find("Returning to Node X Online."), std::string::npos) << call.seen;
@@ -353,6 +356,209 @@ TEST(DoorServer, TheShippedUnitsVerify) {
                                                              dir.Path() + "/zorbella-rlogin@.service"});
   EXPECT_EQ(installed.status, 0) << installed.out;
   EXPECT_EQ(installed.out, "");
+}
+
+// Connects, gives the handshake and reads up to the title panel.
+void Arrive(int port, BoardCall& call, int& fd) {
+  fd = Connect(port);
+  if (fd < 0) return;
+  Send(fd, Handshake(call.client, call.server, call.terminal));
+  call.accepted = ReadUntil(fd, call.seen, "Version 2.07", std::chrono::seconds(30)) && call.seen[0] == '\0';
+}
+
+// Plays the rest of the game of a caller who has arrived, to the door's end.
+void PlayOn(int fd, BoardCall& call) {
+  PlainCaller caller(fd);
+  call.played = PlayOneGame(caller, call.seen);
+  call.seen += ReadToEnd(fd);
+}
+
+// The refusal a call gets on a new connection.
+std::string RefusalFor(int port, const std::string& bytes) {
+  int fd = Connect(port);
+  if (fd < 0) return "<no connection>";
+  Send(fd, bytes);
+  std::string seen = ReadToEnd(fd);
+  close(fd);
+  return seen;
+}
+
+TEST(DoorServer, TheReadmesServerTakesSeveralCallersAtOnceOverTcpAndRefusesAnAddressNotAllowed) {
+  ServerDirectory dir;
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready()) << ReadText(dir.Path() + "/server.err");
+  std::vector<BoardCall> calls(4);
+  std::vector<int> fds(calls.size(), -1);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    calls[i].client = "board";
+    calls[i].server = "[NODEX]Caller " + std::to_string(i + 1);
+    Arrive(port, calls[i], fds[i]);
+    ASSERT_TRUE(calls[i].accepted) << calls[i].seen;
+  }
+  std::vector<std::thread> players;
+  for (size_t i = 0; i < calls.size(); ++i) players.emplace_back(PlayOn, fds[i], std::ref(calls[i]));
+  for (std::thread& player : players) player.join();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_TRUE(calls[i].played) << calls[i].seen;
+    close(fds[i]);
+  }
+  EXPECT_EQ(RecordNames(dir.ScoreFile("NODEX")),
+            (std::multiset<std::string>{"Caller 1", "Caller 2", "Caller 3", "Caller 4"}));
+  // DRAGON takes calls from 192.0.2.7 and 2001:db8::/32 only, its secret or not.
+  EXPECT_EQ(RefusalFor(port, Handshake("t0pS3cr3t", "[DRAGON]Joe", "ansi")), "\x01"s + "Access denied\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/BOARDS/DRAGON"));
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (ReadText(dir.Path() + "/server.err").find("refused") == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(ReadText(dir.Path() + "/server.err")
+                .find("zorbella: refused a call from 127.0.0.1: Access denied (\"[DRAGON]Joe\": address not allowed)"),
+            std::string::npos)
+      << ReadText(dir.Path() + "/server.err");
+}
+
+TEST(DoorServer, TheReadmesInetdLineStartsADoorOnTheConnection) {
+  std::vector<std::string> block = ReadmeBlock("inetd.conf");
+  ASSERT_EQ(block.size(), 1u);
+  ServerDirectory dir;
+  std::vector<std::string> fields = Words(AsHere(block[0], dir, 2513));
+  ASSERT_GE(fields.size(), 7u);
+  EXPECT_EQ(fields[1], "stream");
+  EXPECT_EQ(fields[2], "tcp");
+  EXPECT_EQ(fields[3], "nowait");
+  EXPECT_NE(fields[4], "root");
+  std::vector<std::string> args(fields.begin() + 7, fields.end());
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  DoorProcess door(fields[5], args, [&] {
+    for (int fd : {0, 1, 2}) dup2(pair[1], fd);  // as inetd hands over the connection
+  });
+  close(pair[1]);
+  BoardCall call;
+  call.client = "board";
+  call.server = "[NODEX]Inetd Caller";
+  PlayCall(pair[0], call);
+  EXPECT_TRUE(call.played) << call.seen;
+  EXPECT_EQ(door.End(pair[0]), 0);
+  close(pair[0]);
+  EXPECT_EQ(RecordNames(dir.ScoreFile("NODEX")), std::multiset<std::string>{"Inetd Caller"});
+}
+
+// A tmux server on a private socket, killed when the object goes.
+class PrivateTmux {
+ public:
+  explicit PrivateTmux(const std::string& dir) : socket_(dir + "/tmux.sock") {}
+  ~PrivateTmux() { Run({"kill-server"}); }
+  PipedRun Run(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {"-S", socket_};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunTool("/usr/bin/tmux", all);
+  }
+
+ private:
+  std::string socket_;
+};
+
+TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
+  ServerDirectory dir;
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready()) << ReadText(dir.Path() + "/server.err");
+  std::vector<std::string> block = ReadmeBlock("try");
+  ASSERT_EQ(block.size(), 3u);
+  std::string client = AsHere(block[2], dir, port);
+  ASSERT_EQ(client.rfind("rsh-redone-rlogin ", 0), 0u) << client;
+  TempDirectory tmuxDir;
+  PrivateTmux tmux(tmuxDir.Path());
+  PipedRun started = tmux.Run({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", client});
+  ASSERT_EQ(started.status, 0) << started.out;
+  std::string screen;
+  auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (screen.find("Version 2.07") == std::string::npos && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    screen = tmux.Run({"capture-pane", "-p"}).out;
+  }
+  EXPECT_NE(screen.find("Version 2.07"), std::string::npos) << screen << ReadText(dir.Path() + "/server.err");
+  EXPECT_NE(screen.find("ZORBELLA"), std::string::npos) << screen;
+}
+
+TEST(DoorServer, FiftyCallersOfThreeBoardsAtOnceEachRecordInItsBoardNoNodeTwiceNoneLeftHeld) {
+  constexpr int kCallers = 50;
+  const std::string tags[] = {"AAA", "BBB", "CCC"};
+  ServerDirectory dir("AAA - 30 Board A\nBBB - 30 Board B\nCCC pw 30 Board C\nNODES 50\n");
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready()) << ReadText(dir.Path() + "/server.err");
+  std::vector<BoardCall> calls(kCallers);
+  std::vector<int> fds(kCallers, -1);
+  std::map<std::string, std::multiset<std::string>> expected;
+  for (int i = 0; i < kCallers; ++i) {
+    const std::string& tag = tags[i % 3];
+    std::string alias = i < 3 ? "Joe" : "Player " + std::to_string(i);  // Joe on every board
+    calls[i].client = tag == "CCC" ? "pw" : "board";
+    calls[i].server = "[" + tag + "]" + alias;
+    expected[tag].insert(alias);
+  }
+  for (int i = 0; i < kCallers; ++i) {
+    Arrive(port, calls[i], fds[i]);
+    ASSERT_TRUE(calls[i].accepted) << i << ": " << calls[i].seen << ReadText(dir.Path() + "/server.err");
+  }
+  // Every call holds a node of its own, 1 to 50; a 51st finds none free.
+  std::set<pid_t> holders;
+  for (int node = 1; node <= kCallers; ++node) {
+    pid_t holder = NodeHolder(dir.Path(), node);
+    EXPECT_NE(holder, 0) << "node " << node;
+    holders.insert(holder);
+  }
+  EXPECT_EQ(holders.size(), static_cast<size_t>(kCallers));
+  EXPECT_EQ(RefusalFor(port, Handshake("board", "[AAA]Late", "ansi")),
+            "\x01"s + "All nodes are busy; please call again later.\r\n");
+
+  std::vector<std::thread> players;
+  for (int i = 0; i < kCallers; ++i) players.emplace_back(PlayOn, fds[i], std::ref(calls[i]));
+  for (std::thread& player : players) player.join();
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_TRUE(calls[i].played) << i << ": " << calls[i].seen;
+    close(fds[i]);
+  }
+  for (const std::string& tag : tags) EXPECT_EQ(RecordNames(dir.ScoreFile(tag)), expected[tag]) << tag;
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  int held = kCallers;
+  while (held > 0 && Clock::now() < deadline) {
+    held = 0;
+    for (int node = 1; node <= kCallers; ++node) held += NodeHolder(dir.Path(), node) != 0;
+    if (held > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(held, 0);
+}
+
+TEST(DoorServer, AKilledDoorsNodeIsFreeAtOnce) {
+  ServerDirectory dir;
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready());
+  BoardCall first;
+  first.client = "x";
+  first.server = "[NODEX]First";
+  int fd = -1;
+  Arrive(port, first, fd);
+  ASSERT_TRUE(first.accepted) << first.seen;
+  pid_t holder = NodeHolder(dir.Path(), 1);
+  ASSERT_NE(holder, 0);
+  kill(holder, SIGKILL);
+  ReadToEnd(fd);
+  close(fd);
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (NodeHolder(dir.Path(), 1) != 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(NodeHolder(dir.Path(), 1), 0);
+  BoardCall second;
+  second.client = "x";
+  second.server = "[NODEX]Second";
+  Arrive(port, second, fd);
+  ASSERT_TRUE(second.accepted) << second.seen;
+  EXPECT_NE(NodeHolder(dir.Path(), 1), 0);
+  EXPECT_EQ(NodeHolder(dir.Path(), 2), 0);
+  close(fd);
 }
 
 }  // namespace
