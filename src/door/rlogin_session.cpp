@@ -179,10 +179,14 @@ void StartRloginCall() {
   FinishDoorStart();
 }
 
+// A client that has already gone is only reported: sending to it would end the
+// program as a lost carrier.
 void RefuseCall(const std::string& reason, const std::string& detail) {
-  ComPutChar(1);
-  ComPutString(reason + "\r\n");
-  TakeWhatIsLeft();
+  if (ComCarrierUp()) {
+    ComPutChar(1);
+    ComPutString(reason + "\r\n");
+    TakeWhatIsLeft();
+  }
   ComClose();
   ReportRefusal(reason, detail, PeerAddress());
   pc::EndProgram(1);

@@ -161,6 +161,16 @@ TEST_F(RloginCall, ACallerWhoHangsUpBeforeTheHandshakeIsGoneWithNothingSent) {
   EXPECT_TRUE(NothingWritten());
 }
 
+TEST_F(RloginCall, AClientThatSendsJunkAndHangsUpIsRefusedWithStatus1) {
+  SetUpDoor();
+  machine.CallerTypes("junk");
+  machine.SetCarrier(false);
+  ASSERT_TRUE(RunEndsWith(1));
+  EXPECT_EQ(machine.CallerReceived(), "");
+  EXPECT_NE(Notes().find("Bad rlogin handshake."), std::string::npos) << Notes();
+  EXPECT_TRUE(NothingWritten());
+}
+
 TEST_F(RloginCall, AddressesWithinABoardsPrefixesAndTheSecretAreLetIn) {
   struct Case {
     std::string client, server, peer, board;
