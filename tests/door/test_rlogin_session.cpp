@@ -12,6 +12,7 @@
 #include "door/rlogin_session.h"
 #include "door/session.h"
 #include "game/zorbella.h"
+#include "records/scorefile.h"
 #include "support/door_fixture.h"
 #include "support/file_locked_elsewhere.h"
 
@@ -83,6 +84,23 @@ TEST_F(RloginCall, ABoardsCallerPlaysUnderHisAliasWithTheBoardsTimeAndName) {
   EXPECT_TRUE(machine.FileExists("BOARDS/ABC/ZORSCORE.DAT"));
   EXPECT_FALSE(machine.FileExists("ZORSCORE.DAT"));
   EXPECT_TRUE(machine.SysopNotes().empty());
+}
+
+TEST_F(RloginCall, ABoardsTop5ShowsOnlyItsOwnCallers) {
+  SetUpDoor();
+  std::filesystem::create_directories(machine.Dir() + "/BOARDS/ABC");
+  PlayerRecord alice{FixedName("Alice Anders"), 3, 1, 0, 77};
+  PlayerRecord other{FixedName("Drop File Caller"), 5, 0, 0, 99};
+  machine.WriteFile("BOARDS/ABC/ZORSCORE.DAT", PlayerRecordBytes(alice));
+  machine.WriteFile("ZORSCORE.DAT", PlayerRecordBytes(other));
+  machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
+  machine.CallerTypes(" ", 1);
+  machine.CallerTypes("n\r", 2);  // no rules: the Top 5, then the board
+  ASSERT_TRUE(RunEndsWith(0));    // the silent caller is sent back
+  std::string sent = machine.CallerReceived();
+  EXPECT_NE(sent.find("Alice Anders"), std::string::npos);
+  EXPECT_EQ(sent.find("Drop File Caller"), std::string::npos);
+  EXPECT_EQ(machine.ReadFile("ZORSCORE.DAT"), PlayerRecordBytes(other));
 }
 
 TEST_F(RloginCall, TheTerminalTypeAndSpeedChooseAnsiAndTheConnectSpeed) {
