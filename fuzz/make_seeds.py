@@ -182,6 +182,26 @@ def showfile_seeds():
     }
 
 
+def rlogin_seeds():
+    host = (b"; boards\r\nABC - 30 Alpha Board\r\nSEC s3cret 20 Secret Board\r\n"
+            b"NET - 45 Net Board\r\nALLOW NET 192.0.2.0/24 2001:db8::/32\r\nNODES 3\r\n")
+    def shake(client, server, terminal):
+        return b"\0" + client + b"\0" + server + b"\0" + terminal + b"\0"
+    return {
+        "board-caller": parts(host, shake(b"bob", b"[ABC]Joe Dicer", b"ansi/2400") + b" ", b"203.0.113.9"),
+        "secret": parts(host, shake(b"s3cret", b"[sec]Joe", b"xterm-256color/38400"), b"203.0.113.9"),
+        "wrong-secret": parts(host, shake(b"guess", b"[SEC]Joe", b"ansi"), b"203.0.113.9"),
+        "address": parts(host, shake(b"x", b"[NET]Joe", b"vt100"), b"2001:db8::7"),
+        "no-tag": parts(host, shake(b"x", b"Joe", b"dumb"), b""),
+        "bad-handshake": parts(host, b"Joe\0", b"192.0.2.1"),
+        "control": parts(host, shake(b"x", b"[ABC]J\x1boe", b"ansi"), b"192.0.2.1"),
+        "long": parts(host, b"\0" + b"x" * 600, b"192.0.2.1"),
+        "late": parts(host, b"\0bob\0[ABC]", b"192.0.2.1"),
+        "no-config": parts(b"", shake(b"x", b"[ABC]Joe", b"ansi"), b""),
+        "bad-config": parts(b"ABC - x Board\r\nALLOW ABC 300.1.1.1\r\n", shake(b"x", b"[ABC]Joe", b"ansi"), b""),
+    }
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -195,6 +215,7 @@ def main():
     write("session", session_seeds())
     write("scorefile", scorefile_seeds())
     write("showfile", showfile_seeds())
+    write("rlogin_call", rlogin_seeds())
 
 
 if __name__ == "__main__":

@@ -322,7 +322,7 @@ void ReadDoorConfig(std::string_view fileName) {
   TakeGivenDropFile();
 }
 
-void InitDoor() {
+void BeginDoorStart() {
   DoorSessionData& s = DoorSession;
   s.CrLf = "\r\n";
   s.TimeExpiredText = s.CrLf + s.CrLf + "Your Time Has Expired!" + s.CrLf;
@@ -336,6 +336,17 @@ void InitDoor() {
   LocalShowCursor(1);
   s.StartTime = GetTime();
   s.StartClock = ClockNow();
+}
+
+void FinishDoorStart() {
+  StatusLine(0);
+  HookCtrlBreak();
+  DoorCls();
+}
+
+void InitDoor() {
+  DoorSessionData& s = DoorSession;
+  BeginDoorStart();
 
   std::string problem = GivenDropFileProblem();
   if (!problem.empty()) StartupFailure(problem);
@@ -352,9 +363,7 @@ void InitDoor() {
     s.LocalMode = 1;
     StartupFailure("Could Not Initialize Communications Port");
   }
-  StatusLine(0);
-  HookCtrlBreak();
-  DoorCls();
+  FinishDoorStart();
 }
 
 int16_t ReadPcboardDat() {

@@ -9,5 +9,10 @@ extern int DoorConfigFile;
 
 void ReadDoorConfig(std::string_view fileName);
 void InitDoor();
+// The steps of InitDoor before the caller's data is read (the fixed texts, the
+// local screen, the start time) and after the port is open (the status line,
+// Ctrl-Break, the cleared screen), shared with a call that has no drop file.
+void BeginDoorStart();
+void FinishDoorStart();
 int16_t ReadPcboardDat();
 int16_t ReadDropFile();

@@ -25,7 +25,6 @@ struct DoorSessionData {
   int32_t ConnectSpeed = 0;
   int32_t PortSpeed = 0;
   int16_t NodeNumber = 0;
-  std::string BoardTag;  // the calling board's tag in a door server; empty otherwise
 
   // The caller
   std::string FullName;
@@ -49,6 +48,11 @@ struct DoorSessionData {
   int32_t UserRecord = 0;
   std::string PcbSysRecord;   // 128 bytes as read
   std::string PcbUserRecord;  // 400 bytes as read
+
+  // A call from a board over rlogin (empty for a drop-file call): the board's
+  // tag and the directory of its own records (BOARDS\TAG).
+  std::string BoardTag;
+  std::string BoardDirectory;
 
   // Time
   int32_t StartTime = 0;

@@ -10,6 +10,7 @@
 #include "door/console/output.h"
 #include "door/initdoor.h"
 #include "door/leave.h"
+#include "door/rlogin_session.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/shown_name.h"
@@ -21,6 +22,7 @@
 #include "game/turns.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
+#include "records/board_files.h"
 #include "records/bulletins.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
@@ -150,11 +152,33 @@ std::string ReadOptionalItem(int handle) {
 }
 
 // Records kept in a device or a pipe would vanish: the sysop hears of it before
-// any game is played.
+// any game is played, on the local screen as of every start-up failure.
 [[noreturn]] void ScoreFileFailure() {
   NoteCallEnd("start-up failure: ZORSCORE.DAT Is Not A Regular File");
-  DoorPrint("\r\n\r\nZORSCORE.DAT Is Not A Regular File\r\n");
+  LocalPrint("\r\n\r\nZORSCORE.DAT Is Not A Regular File\r\n");
   pc::EndProgram(1);
+}
+
+// A BBS's call: ZORBELL.CFG, its bulletin paths and the drop file.
+void StartDropFileCall() {
+  ReadDoorConfig("ZORBELL.CFG");
+  plainBulletinPath = pc::DosInputItem(DoorConfigFile);
+  ansiBulletinPath = pc::DosInputItem(DoorConfigFile);
+  standingsPagePath = ReadOptionalItem(DoorConfigFile);
+  pc::DosClose(DoorConfigFile);
+  DoorConfigFile = -1;
+  InitDoor();
+  if (!ScoreFileIsRegular()) ScoreFileFailure();
+}
+
+// A board's call over rlogin: the handshake, ZORHOST.CFG, and the board's own
+// bulletins.
+void StartBoardCall() {
+  StartRloginCall();
+  plainBulletinPath = BoardPlainBulletin();
+  ansiBulletinPath = BoardAnsiBulletin();
+  standingsPagePath = BoardStandingsPage();
+  if (!ScoreFileIsRegular()) ScoreFileFailure();
 }
 
 void StartUp() {
@@ -162,14 +186,11 @@ void StartUp() {
   pc::SetErrorHandler(FatalError);
   escChar = std::string(1, '\x1b');
   StartCallLog();
-  ReadDoorConfig("ZORBELL.CFG");
-  plainBulletinPath = pc::DosInputItem(DoorConfigFile);
-  ansiBulletinPath = pc::DosInputItem(DoorConfigFile);
-  standingsPagePath = ReadOptionalItem(DoorConfigFile);
-  pc::DosClose(DoorConfigFile);
-  DoorConfigFile = -1;
-  if (!ScoreFileIsRegular()) ScoreFileFailure();
-  InitDoor();
+  if (IsRloginCall()) {
+    StartBoardCall();
+  } else {
+    StartDropFileCall();
+  }
   ShowFile("ZORWELC");
   DrawTitlePanel();
   DoorLocate(22, 1);

@@ -4,7 +4,10 @@
 // (C: unless C is mapped), whose root is the host's root.
 #include "pc/dos.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 
@@ -54,6 +57,15 @@ bool DosChangeDirectory(std::string_view path) {
   std::string name = HostNameFor(path);
   if (name.empty()) return false;
   return chdir(ResolveHostPath(name).c_str()) == 0;
+}
+
+bool DosMakeDirectory(std::string_view path) {
+  std::string name = HostNameFor(path);
+  if (name.empty()) return false;
+  std::string host = ResolveHostPath(name);
+  if (mkdir(host.c_str(), 0777) == 0) return true;
+  struct stat st {};
+  return errno == EEXIST && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void DosRunShell() {

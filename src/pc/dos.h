@@ -19,6 +19,10 @@ void DosSelectDisk(int drive);
 // Function 3Bh: changes the current directory; false when it does not exist.
 bool DosChangeDirectory(std::string_view path);
 
+// Function 39h: makes a directory; true when it is made or was there already,
+// false when it cannot be made (no parent, no permission, a file of that name).
+bool DosMakeDirectory(std::string_view path);
+
 // Runs the command interpreter interactively on the local console and waits for it.
 void DosRunShell();
 

@@ -446,6 +446,41 @@ bool DosTryLockFile(int handle) {
   return true;
 }
 
+namespace {
+
+// The descriptors of the files whose locks DosHoldFileLock holds.
+std::vector<int>& HeldLockDescriptors() {
+  static std::vector<int> held;
+  return held;
+}
+
+}  // namespace
+
+bool DosHoldFileLock(std::string_view name) {
+  std::string path = PathFor(name);
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct flock lock = WholeFileLock();
+  int result;
+  do {
+    result = fcntl(fd, F_SETLK, &lock);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    close(fd);
+    return false;
+  }
+  HeldLockDescriptors().push_back(fd);
+  return true;
+}
+
+void DosReleaseHeldLocks() {
+  for (int fd : HeldLockDescriptors()) close(fd);
+  HeldLockDescriptors().clear();
+}
+
 void DosUnlockFile(int handle) {
   OpenFile& file = FileOf(handle);
   struct flock lock {};

@@ -60,6 +60,15 @@ void DosUnlockFile(int handle);
 // that the program can go on watching the line while it waits.
 bool DosTryLockFile(int handle);
 
+// Opens the file (creating it when missing) and takes the same lock on it for the
+// rest of the program, apart from the program's file handles: closing every file
+// keeps it, and it goes when the program ends in any way, killed included. False
+// when another program holds the lock (or the file cannot be opened).
+bool DosHoldFileLock(std::string_view name);
+
+// Gives up every lock DosHoldFileLock holds (a program run in-process ending).
+void DosReleaseHeldLocks();
+
 // Renames a file, replacing any file of the new name.
 void DosRename(std::string_view from, std::string_view to);
 

@@ -1,7 +1,10 @@
 // Buffered, hang-up aware I/O over host descriptors.
 #include "pc/host_descriptor_line.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +20,45 @@ constexpr size_t kWriteChunk = 4096;
 
 bool DescriptorOpen(int fd) { return fd >= 0; }
 
+// The IPv4 address inside an IPv4-mapped IPv6 one (::ffff:192.0.2.7), as a
+// dual-stack listener reports an IPv4 caller.
+bool MappedIpv4(const in6_addr& address, in_addr& ipv4) {
+  if (!IN6_IS_ADDR_V4MAPPED(&address)) return false;
+  std::copy(address.s6_addr + 12, address.s6_addr + 16, reinterpret_cast<uint8_t*>(&ipv4.s_addr));
+  return true;
+}
+
+// The address of the far side of a socket in text; empty for anything that is
+// no IP socket (a pipe, a terminal, a Unix socket).
+std::string PeerAddress(int fd) {
+  sockaddr_storage peer{};
+  socklen_t size = sizeof peer;
+  if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return "";
+  char text[INET6_ADDRSTRLEN] = "";
+  if (peer.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&peer)->sin_addr, text, sizeof text);
+  } else if (peer.ss_family == AF_INET6) {
+    const in6_addr& address = reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr;
+    in_addr ipv4{};
+    if (MappedIpv4(address, ipv4)) {
+      inet_ntop(AF_INET, &ipv4, text, sizeof text);
+    } else {
+      inet_ntop(AF_INET6, &address, text, sizeof text);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 DescriptorLine::DescriptorLine(int readFd, int writeFd, bool ownsDescriptors, bool nonBlocking)
-    : readFd_(readFd), writeFd_(writeFd), ownsDescriptors_(ownsDescriptors), nonBlocking_(nonBlocking) {}
+    : readFd_(readFd),
+      writeFd_(writeFd),
+      ownsDescriptors_(ownsDescriptors),
+      nonBlocking_(nonBlocking),
+      peerAddress_(PeerAddress(readFd)) {}
+
+LineFacts DescriptorLine::Facts() const { return {{"peer.address", peerAddress_}}; }
 
 DescriptorLine::~DescriptorLine() {
   Release();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "pc/host_tty.h"
@@ -37,6 +38,9 @@ class DescriptorLine : public Line {
   bool ClearToSend() override;
   int WaitDescriptor() const override { return readFd_; }
   void Release() override;
+  // "peer.address": the far side's IPv4 or IPv6 address when the descriptor is
+  // an IP socket, empty otherwise.
+  LineFacts Facts() const override;
 
   // Bytes sent that have not reached the descriptor yet.
   size_t PendingOutput() const { return out_.size(); }
@@ -67,6 +71,7 @@ class DescriptorLine : public Line {
   std::vector<uint8_t> out_;
   Clock::time_point pendingSince_;
   std::vector<SavedTerminal> savedTerminals_;
+  std::string peerAddress_;
 };
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "pc/rlogin_shaper.h"
 #include "pc/telnet_shaper.h"
 #include "pc/utf8_shaper.h"
 
@@ -16,10 +17,12 @@ std::unique_ptr<LineShaper> Make() {
 
 }  // namespace
 
-// Telnet must see the bytes as they travel on the connection, UTF-8 the
-// caller's characters: door -> utf8 -> telnet -> endpoint, and back.
+// rlogin's handshake comes first on the connection, telnet must see the bytes
+// as they travel on it, UTF-8 the caller's characters: door -> utf8 -> telnet ->
+// rlogin -> endpoint, and back.
 const std::vector<LineOptionEntry>& LineOptionTable() {
   static const std::vector<LineOptionEntry> table = {
+      {"rlogin", "an rlogin connection from a board (a door server)", Make<RloginShaper>},
       {"telnet", "the line is a raw telnet connection: speak telnet with it", Make<TelnetShaper>},
       {"utf8", "the caller's terminal is UTF-8: send CP437 as UTF-8", Make<Utf8Shaper>},
   };

@@ -2,7 +2,8 @@
 // endpoint itself, as one table that the option parser and the usage text both
 // read. The table's order is the stacking order: the first entry sits next to
 // the endpoint. "telnet" speaks the telnet protocol with the caller's client;
-// "utf8" sends CP437 as UTF-8 and reads the caller's UTF-8 back as CP437.
+// "utf8" sends CP437 as UTF-8 and reads the caller's UTF-8 back as CP437;
+// "rlogin" takes the rlogin client's handshake off the line for the door to read.
 #pragma once
 
 #include <memory>

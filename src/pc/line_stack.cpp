@@ -56,7 +56,7 @@ bool LineStack::CarrierDetect() {
 }
 
 LineFacts LineStack::Facts() const {
-  LineFacts merged;
+  LineFacts merged = endpoint_->Facts();
   for (const auto& shaper : shapers_) {
     for (const auto& [name, value] : shaper->Facts()) merged[name] = value;
   }

@@ -16,11 +16,15 @@ std::vector<std::string>& Notes() {
 
 void NoteForSysop(const std::string& line) { Notes().push_back(line); }
 
+const std::vector<std::string>& SysopNotesWritten() { return Notes(); }
+
 std::vector<std::string> TakeSysopNotes() {
   std::vector<std::string> notes;
   notes.swap(Notes());
   return notes;
 }
+
+void ClearSysopNotes() { Notes().clear(); }
 
 std::vector<std::string> LocalScreenLines() { return ScreenReportLines(Machine::Current().video); }
 

@@ -18,6 +18,9 @@
 #include "pc/dosfile.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/rlogin_shaper.h"
+#include "pc/line_stack.h"
+#include "pc/sysop_notes.h"
 #include "pc/test_machine_report.h"
 
 namespace pc {
@@ -214,6 +217,23 @@ std::string MakeTempDir() {
 
 }  // namespace
 
+// The scripted caller line as the endpoint beneath a shaper: it forwards to the
+// line the machine owns and reports the peer address a socket would.
+class EndpointView : public Line {
+ public:
+  EndpointView(Line& line, std::string peerAddress) : line_(line), peerAddress_(std::move(peerAddress)) {}
+  int ReadAvailable(uint8_t* buffer, int max) override { return line_.ReadAvailable(buffer, max); }
+  void Write(uint8_t byte) override { line_.Write(byte); }
+  bool CarrierDetect() override { return line_.CarrierDetect(); }
+  bool ClearToSend() override { return line_.ClearToSend(); }
+  void SetSpeed(int baud) override { line_.SetSpeed(baud); }
+  LineFacts Facts() const override { return {{"peer.address", peerAddress_}}; }
+
+ private:
+  Line& line_;
+  std::string peerAddress_;
+};
+
 struct TestMachine::Impl {
   explicit Impl(bool withCallerLine)
       : previous(Machine::Installed()), dir(MakeTempDir()), machine(host.clock, host), line(host.elapsed) {
@@ -226,11 +246,13 @@ struct TestMachine::Impl {
       machine.AttachLine(kCom1, &line);
     }
     ClearTerminationRequest();
+    ClearSysopNotes();
     Machine::Install(&machine);
   }
 
   ~Impl() {
     DosCloseAll();
+    DosReleaseHeldLocks();
     Machine::Install(previous);
     std::error_code ignored;
     std::filesystem::current_path(oldDir, ignored);
@@ -250,6 +272,7 @@ struct TestMachine::Impl {
   ScriptHost host;
   Machine machine;
   CallerLine line;
+  std::unique_ptr<Line> shapedLine;
   bool ended = false;
   int status = 0;
 };
@@ -257,6 +280,16 @@ struct TestMachine::Impl {
 TestMachine::TestMachine(bool withCallerLine) : impl_(std::make_unique<Impl>(withCallerLine)) {}
 
 TestMachine::~TestMachine() = default;
+
+std::vector<std::string> TestMachine::SysopNotes() const { return SysopNotesWritten(); }
+
+void TestMachine::UseRloginLine(const std::string& peerAddress) {
+  auto endpoint = std::make_unique<EndpointView>(impl_->line, peerAddress);
+  std::vector<std::unique_ptr<LineShaper>> shapers;
+  shapers.push_back(std::make_unique<RloginShaper>());
+  impl_->shapedLine = std::make_unique<LineStack>(std::move(endpoint), std::move(shapers));
+  impl_->machine.AttachLine(kCom1, impl_->shapedLine.get());
+}
 
 const std::string& TestMachine::Dir() const { return impl_->dir; }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/video.h"
 
@@ -53,6 +54,11 @@ class TestMachine {
   void SetClearToSend(bool ready, double at = 0);
   std::string CallerReceived() const;  // every byte the caller was sent
   void ClearCallerReceived();
+  // Puts rlogin's handshake shaper on COM1's line, as the line option "rlogin"
+  // does; the line reports peerAddress as a socket's far side.
+  void UseRloginLine(const std::string& peerAddress = "");
+  // The notes the program wrote for the sysop (refused calls).
+  std::vector<std::string> SysopNotes() const;
   // The speed the UART last programmed into the caller's line (0 = none yet).
   int CallerLineSpeed() const;
 

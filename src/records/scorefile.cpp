@@ -11,6 +11,7 @@
 #include "door/session.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
+#include "records/board_files.h"
 
 CallerStatsData CallerStats;
 int16_t callerRecordNo;
@@ -20,7 +21,6 @@ std::vector<PlayerRecord> PlayerTable;
 
 namespace {
 
-constexpr char kScoreFileName[] = "ZORSCORE.DAT";
 constexpr int16_t kMostRecords = INT16_MAX;
 constexpr int32_t kLockWaitSeconds = 10;  // how long another program may hold the lock
 
@@ -58,21 +58,21 @@ void LockScoreFile(int handle) {
   while (!pc::DosTryLockFile(handle)) {
     WatchCarrier();
     if (SecondsSince(start) > kLockWaitSeconds) {
-      pc::RaiseError(pc::kErrPermissionDenied, std::string(kScoreFileName) + ": locked elsewhere for " +
+      pc::RaiseError(pc::kErrPermissionDenied, ScoreFileName() + ": locked elsewhere for " +
                                                    std::to_string(kLockWaitSeconds) + " s");
     }
   }
 }
 
 [[noreturn]] void RaiseNotARegularFile() {
-  pc::RaiseError(pc::kErrPathFileAccess, std::string(kScoreFileName) + ": not a regular file");
+  pc::RaiseError(pc::kErrPathFileAccess, std::string(ScoreFileName()) + ": not a regular file");
 }
 
 // Opens ZORSCORE.DAT for reading and writing (created empty when missing) and
 // waits until this node holds the file's lock. A device or a pipe in its place
 // would take the records and keep none: that is a path/file access error.
 int OpenScoreFile() {
-  int handle = pc::DosOpen(kScoreFileName, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   try {
     if (pc::DosIsDevice(handle)) RaiseNotARegularFile();
     LockScoreFile(handle);
@@ -187,7 +187,7 @@ PlayerRecord PlayerRecordFromBytes(const char* bytes) {
 }
 
 bool ScoreFileIsRegular() {
-  int handle = pc::DosOpen(kScoreFileName, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   bool device = pc::DosIsDevice(handle);
   pc::DosClose(handle);
   return !device;

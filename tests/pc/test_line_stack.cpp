@@ -270,7 +270,9 @@ TEST(LineStackOnTheHost, AHangUpBehindQueuedBytesDropsThemAtOnce) {
     for (const LineOptions& options : EveryCombination()) {
       HostedLine line(kind, options);
       line.Watch();
-      std::string keys(10000, 'n');
+      // Behind rlogin's handshake, the caller's keys.
+      std::string keys = options.Has("rlogin") ? std::string("\0c\0[T]a\0ansi/2400\0", 18) : "";
+      keys += std::string(10000, 'n');
       fcntl(line.endpoint.caller, F_SETFL, O_NONBLOCK);  // as much as the kernel holds (a pty holds less)
       ASSERT_GT(write(line.endpoint.caller, keys.data(), keys.size()), 0) << Named(kind, options);
       ASSERT_TRUE(line.stack->CarrierDetect()) << Named(kind, options);

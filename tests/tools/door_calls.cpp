@@ -22,8 +22,12 @@ std::string PrepareNode(const std::string& base, int node, const std::string& ca
   return nodeDir;
 }
 
-int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
-              const std::string& program) {
+namespace {
+
+// A call on a pty as PlayACall makes it; with play the caller plays one game,
+// without it he only waits for the door to end.
+int RunACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
+             const std::string& program, bool play) {
   int master = -1, slave = -1;
   if (!OpenTerminalPty(master, slave)) return -1;
   std::vector<std::string> args = {"--com1", "stdio", "--drive", "D=" + nodeDir};
@@ -43,10 +47,21 @@ int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std:
   close(slave);
   std::string seen;
   PlainCaller caller(master);
-  bool played = PlayOneGame(caller, seen);
+  bool played = !play || PlayOneGame(caller, seen);
   int status = door.End(master, &seen);
   close(master);
   return played ? status : -1;
+}
+
+}  // namespace
+
+int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
+              const std::string& program) {
+  return RunACall(doorDir, nodeDir, extraArgs, program, true);
+}
+
+int CallEndingAtStartUp(const std::string& doorDir, const std::string& nodeDir) {
+  return RunACall(doorDir, nodeDir, {}, ZORBELLA_BINARY, false);
 }
 
 std::string ScoreRecord(const std::string& name, int16_t won, int16_t lost, int16_t tied, int16_t hiScore) {

@@ -22,6 +22,10 @@ std::string PrepareNode(const std::string& base, int node, const std::string& ca
 int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
               const std::string& program = ZORBELLA_BINARY);
 
+// A call on a pty as PlayACall makes it, whose caller only waits for the door
+// to end (at start-up); returns the door's exit status.
+int CallEndingAtStartUp(const std::string& doorDir, const std::string& nodeDir);
+
 // The 33 bytes of one record.
 std::string ScoreRecord(const std::string& name, int16_t won, int16_t lost, int16_t tied, int16_t hiScore);
 

@@ -71,9 +71,9 @@ TEST(LinkAttack, AScoreFileThatIsALinkToADeviceIsAStartUpError) {
   PrepareSharedDoor(doorDir, {"NONE", "NONE"});
   ASSERT_EQ(symlink("/dev/zero", (doorDir + "/ZORSCORE.DAT").c_str()), 0);
   std::string nodeDir = PrepareNode(base.Path(), 1, "JOHN Q PUBLIC");
-  PipedRun run = RunWithPipes({"--com1", "stdio", "--drive", "D=" + nodeDir}, doorDir);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("ZORSCORE.DAT Is Not A Regular File"), std::string::npos) << run.err;
+  EXPECT_EQ(CallEndingAtStartUp(doorDir, nodeDir), 1);
+  std::string err = ReadText(nodeDir + "/stderr.txt");
+  EXPECT_NE(err.find("ZORSCORE.DAT Is Not A Regular File"), std::string::npos) << err;
 }
 
 }  // namespace

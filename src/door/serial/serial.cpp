@@ -227,6 +227,8 @@ void ComCheckCarrier() {
   CarrierLost();
 }
 
+bool ComCarrierUp() { return port.openCount != 0 && (pc::inp(port.msr) & kMsrCarrier) != 0; }
+
 void ComWatchCarrier() {
   if (port.openCount != 0) ComCheckCarrier();
 }

@@ -14,6 +14,8 @@ int16_t ComGetChar();
 int16_t ComRxEmpty();
 void ComFlush();
 void ComCheckCarrier();
+// True while the open port's carrier is up; the call goes on either way.
+bool ComCarrierUp();
 // ComCheckCarrier while the port is open; nothing once it is closed.
 void ComWatchCarrier();
 void ComReceiveIsr();

@@ -1,0 +1,42 @@
+// ZORHOST.CFG: the boards a door server takes callers from, one a line
+//   TAG  SECRET  MINUTES  Board name shown when the caller is sent back
+// (SECRET "-" for none), an optional "NODES n" capping the calls at once, and
+// "ALLOW TAG ADDRESS..." lines limiting a board to source addresses or
+// prefixes. Blank lines and lines starting with ";" are comments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "door/ip_address.h"
+
+struct HostBoard {
+  std::string Tag;     // in capitals
+  std::string Secret;  // empty for none
+  int16_t Minutes = 0;
+  std::string Name;
+  std::vector<IpPrefix> Allowed;  // empty: any address
+};
+
+struct HostConfigData {
+  std::vector<HostBoard> Boards;
+  int16_t Nodes = 100;
+};
+
+// The most NODES may be.
+constexpr int16_t kMostHostNodes = 999;
+
+// Reads the host configuration; false with problem (naming the line) when the
+// file is missing, unreadable or holds a line that is none of the above.
+bool ReadHostConfig(const std::string& fileName, HostConfigData& config, std::string& problem);
+
+// A tag of 1 to 8 letters or digits.
+bool IsBoardTag(const std::string& text);
+
+// The board with the tag (any case); nullptr when none has it.
+const HostBoard* FindBoard(const HostConfigData& config, const std::string& tag);
+
+// True when the board takes calls from the peer address (IPv4 or IPv6 text;
+// empty when the line is no IP socket, which only a board with no ALLOW takes).
+bool AddressAllowed(const HostBoard& board, const std::string& peerAddress);

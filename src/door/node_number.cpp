@@ -1,0 +1,25 @@
+// Taking a node number by its lock file.
+#include "door/node_number.h"
+
+#include "pc/dos.h"
+#include "pc/dosfile.h"
+
+namespace {
+
+constexpr char kNodeDirectory[] = "NODES";
+
+}  // namespace
+
+std::string NodeLockFileName(int16_t node) {
+  return std::string(kNodeDirectory) + "\\NODE" + std::to_string(node) + ".LCK";
+}
+
+// The node's lock stays with this program to its end, whatever files it closes
+// on the way; the headless door's console is served under the number taken here.
+int16_t TakeNodeNumber(int16_t most) {
+  if (!pc::DosMakeDirectory(kNodeDirectory)) return -1;
+  for (int16_t node = 1; node <= most; ++node) {
+    if (pc::DosHoldFileLock(NodeLockFileName(node))) return node;
+  }
+  return 0;
+}

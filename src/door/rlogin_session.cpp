@@ -1,0 +1,225 @@
+// The session source of a call from a board over rlogin.
+#include "door/rlogin_session.h"
+
+#include "door/call_log.h"
+
+#include "door/console/output.h"
+#include "door/gettime.h"
+#include "door/host_config.h"
+#include "door/initdoor.h"
+#include "door/node_number.h"
+#include "door/serial/serial.h"
+#include "door/session.h"
+#include "game/random.h"
+#include "pc/dos.h"
+#include "pc/line_facts.h"
+#include "pc/program.h"
+#include "pc/sysop_notes.h"
+
+namespace {
+
+constexpr int kCom1 = 0;
+constexpr int32_t kHostPortSpeed = 115200;
+constexpr int32_t kDefaultConnectSpeed = 115200;
+constexpr int16_t kHostPageLength = 24;
+constexpr char kLocalBoard[] = "LOCAL";
+constexpr char kBoardsDirectory[] = "BOARDS";
+
+constexpr char kAccessDenied[] = "Access denied";
+constexpr char kNodesBusy[] = "All nodes are busy; please call again later.";
+constexpr char kNotSetUp[] = "This door server is not set up; please call again later.";
+constexpr char kBadHandshake[] = "Bad rlogin handshake.";
+constexpr char kNoHandshake[] = "No rlogin handshake within 10 seconds.";
+
+std::string Fact(const pc::LineFacts& facts, const std::string& name) {
+  auto it = facts.find(name);
+  return it == facts.end() ? "" : it->second;
+}
+
+std::string PeerAddress() { return Fact(pc::SerialLineFacts(kCom1), "peer.address"); }
+
+char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
+
+std::string LowerCase(std::string text) {
+  for (char& ch : text) ch = Lower(ch);
+  return text;
+}
+
+std::string Capitals(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// The port the caller is on: COM1, whatever the speed (a socket has none).
+void OpenRloginPort() {
+  DoorSession.ComPort = 1;
+  DoorSession.PortSpeed = kHostPortSpeed;
+  if (ComOpen(0, kHostPortSpeed, 0, 0) == 0 && ComSetLine(0, 8) == 0) return;
+  ComClose();
+  pc::NoteForSysop("rlogin call on COM1, but COM1 has no usable line");
+  pc::EndProgram(1);
+}
+
+// The handshake's facts once it is over: received, refused, or "awaited" still
+// when it did not come in time. A caller who hangs up first ends the program.
+pc::LineFacts AwaitHandshake() {
+  int32_t start = GetTime();
+  for (;;) {
+    pc::LineFacts facts = pc::SerialLineFacts(kCom1);
+    if (Fact(facts, "rlogin.handshake") != "awaited") return facts;
+    if (SecondsSince(start) >= kHandshakeWaitSeconds) return facts;
+    if (!ComCarrierUp()) {
+      ComClose();
+      ReportRefusal("the connection closed", "no handshake", PeerAddress());
+      pc::EndProgram(1);
+    }
+  }
+}
+
+// Takes what the client still sends until the clock's next second (the line
+// drops it), so that closing the connection with bytes unread cannot reset it
+// before the client has read the refusal.
+void TakeWhatIsLeft() {
+  int32_t start = GetTime();
+  while (SecondsSince(start) < 1 && ComCarrierUp()) {
+  }
+}
+
+HostConfigData ReadHostConfigOrRefuse() {
+  HostConfigData config;
+  std::string problem;
+  if (ReadHostConfig(kHostConfigName, config, problem)) return config;
+  pc::NoteForSysop(std::string(kHostConfigName) + ": " + problem);
+  RefuseCall(kNotSetUp, "no usable " + std::string(kHostConfigName));
+}
+
+// The board the caller comes from, when the handshake gives one that may call
+// from this address; refused alike for every way it may not.
+const HostBoard& BoardOrRefuse(const HostConfigData& config, const pc::LineFacts& facts, std::string& alias) {
+  std::string serverUser = Fact(facts, "rlogin.server_user");
+  std::string who = "\"" + serverUser + "\"";
+  std::string tag;
+  if (!SplitServerUser(serverUser, tag, alias)) RefuseCall(kAccessDenied, who + ": no [TAG]alias");
+  const HostBoard* board = FindBoard(config, tag);
+  if (!board) RefuseCall(kAccessDenied, who + ": no board " + Capitals(tag));
+  if (!board->Secret.empty() && Fact(facts, "rlogin.client_user") != board->Secret) {
+    RefuseCall(kAccessDenied, who + ": wrong secret");
+  }
+  if (!AddressAllowed(*board, PeerAddress())) RefuseCall(kAccessDenied, who + ": address not allowed");
+  return *board;
+}
+
+int16_t NodeOrRefuse(int16_t nodes) {
+  int16_t node = TakeNodeNumber(nodes);
+  if (node > 0) return node;
+  if (node < 0) {
+    pc::NoteForSysop("cannot make the directory NODES for the node lock files");
+    RefuseCall(kNotSetUp, "no node lock files");
+  }
+  RefuseCall(kNodesBusy, "all " + std::to_string(nodes) + " nodes busy");
+}
+
+int32_t ConnectSpeed(const std::string& speed) {
+  if (speed.empty() || speed.size() > 9) return kDefaultConnectSpeed;
+  int32_t value = std::stoi(speed);
+  return value > 0 ? value : kDefaultConnectSpeed;
+}
+
+// The caller's names: the alias as the board knows him, shown as it is.
+void TakeAlias(const std::string& alias) {
+  DoorSessionData& s = DoorSession;
+  s.FullName = alias;
+  size_t blank = alias.find(' ');
+  s.FirstName = alias.substr(0, blank);
+  s.LastName = blank == std::string::npos ? "" : alias.substr(blank + 1);
+}
+
+void FillSession(const HostBoard& board, const std::string& alias, const pc::LineFacts& facts, int16_t node) {
+  DoorSessionData& s = DoorSession;
+  TakeAlias(alias);
+  s.BbsName = board.Name;
+  s.MinutesAllowed = board.Minutes;
+  s.NodeNumber = node;
+  s.ConnectSpeed = ConnectSpeed(Fact(facts, "rlogin.speed"));
+  s.AnsiMode = IsAnsiTerminal(Fact(facts, "rlogin.terminal")) ? 1 : 0;
+  s.PageLength = kHostPageLength;
+  s.BoardTag = board.Tag;
+  s.BoardDirectory = std::string(kBoardsDirectory) + "\\" + board.Tag;
+}
+
+// The board's own directory, made on its first call.
+void MakeBoardDirectory() {
+  if (pc::DosMakeDirectory(kBoardsDirectory) && pc::DosMakeDirectory(DoorSession.BoardDirectory)) return;
+  pc::RaiseError(pc::kErrPathNotFound);
+}
+
+}  // namespace
+
+bool IsRloginCall() { return !Fact(pc::SerialLineFacts(kCom1), "rlogin.handshake").empty(); }
+
+void StartRloginCall() {
+  DoorSession.LocalMode = 1;
+  BindLocalFlag(&DoorSession.LocalMode);
+  BeginDoorStart();
+  OpenRloginPort();
+  HostConfigData config = ReadHostConfigOrRefuse();
+  pc::LineFacts facts = AwaitHandshake();
+  std::string stage = Fact(facts, "rlogin.handshake");
+  if (stage == "awaited") RefuseCall(kNoHandshake, "no handshake within 10 seconds");
+  if (stage != "received") RefuseCall(kBadHandshake, Fact(facts, "rlogin.error"));
+  std::string alias;
+  const HostBoard& board = BoardOrRefuse(config, facts, alias);
+  int16_t node = NodeOrRefuse(config.Nodes);
+  ComPutChar(0);
+  DoorSession.LocalMode = 0;
+  FillSession(board, alias, facts, node);
+  MakeBoardDirectory();
+  SeedRandomAtStartup();
+  FinishDoorStart();
+}
+
+// A client that has already gone is only reported: sending to it would end the
+// program as a lost carrier.
+void RefuseCall(const std::string& reason, const std::string& detail) {
+  if (ComCarrierUp()) {
+    ComPutChar(1);
+    ComPutString(reason + "\r\n");
+    TakeWhatIsLeft();
+  }
+  ComClose();
+  ReportRefusal(reason, detail, PeerAddress());
+  pc::EndProgram(1);
+}
+
+void ReportRefusal(const std::string& reason, const std::string& detail, const std::string& peerAddress) {
+  std::string from = peerAddress.empty() ? "an unknown address" : peerAddress;
+  pc::NoteForSysop("refused a call from " + from + ": " + reason + " (" + detail + ")");
+  LogRefusal(reason + " (" + detail + ") from " + from);
+}
+
+bool SplitServerUser(const std::string& serverUser, std::string& tag, std::string& alias) {
+  if (serverUser.empty() || serverUser[0] != '[') {
+    tag = kLocalBoard;
+    alias = serverUser;
+    return !alias.empty();
+  }
+  size_t close = serverUser.find(']');
+  if (close == std::string::npos) return false;
+  tag = serverUser.substr(1, close - 1);
+  alias = serverUser.substr(close + 1);
+  return IsBoardTag(tag) && !alias.empty();
+}
+
+bool IsAnsiTerminal(const std::string& terminal) {
+  static const char* const kExact[] = {"ansi", "ansi-bbs", "pc-ansi", "vt100", "vt102", "vt220", "linux", "syncterm"};
+  static const char* const kFamilies[] = {"xterm", "screen", "tmux"};
+  std::string name = LowerCase(terminal);
+  for (const char* exact : kExact)
+    if (name == exact) return true;
+  for (const char* family : kFamilies)
+    if (StartsWith(name, family)) return true;
+  return false;
+}

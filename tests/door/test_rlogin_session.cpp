@@ -1,0 +1,322 @@
+// A call from a board over rlogin on the test machine: the session built from
+// the handshake and ZORHOST.CFG, each way a call is refused (the byte 1 and a
+// reason, status 1, the sysop's note, nothing written), and node numbers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "door/host_config.h"
+#include "door/ip_address.h"
+#include "door/rlogin_session.h"
+#include "door/session.h"
+#include "game/zorbella.h"
+#include "records/scorefile.h"
+#include "support/door_fixture.h"
+#include "support/file_locked_elsewhere.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char kHostConfig[] =
+    "; boards that may call\r\n"
+    "ABC   -       30  Alpha Board\r\n"
+    "\r\n"
+    "SEC   s3cret  20  The Secret Board  \r\n"
+    "NET   -       45  Net Board\r\n"
+    "V6    -       45  Six Board\r\n"
+    "ALLOW NET 192.0.2.0/24 198.51.100.7\r\n"
+    "ALLOW v6 2001:db8::/32\r\n";
+
+std::string Handshake(const std::string& client, const std::string& server, const std::string& terminal) {
+  return "\0"s + client + "\0"s + server + "\0"s + terminal + "\0"s;
+}
+
+std::string Refusal(const std::string& reason) { return "\x01" + reason + "\r\n"; }
+
+class RloginCall : public DoorFixture {
+ protected:
+  void SetUpDoor(const std::string& config = kHostConfig, const std::string& peer = "203.0.113.9") {
+    machine.UseRloginLine(peer);
+    if (!config.empty()) machine.WriteFile("ZORHOST.CFG", config);
+    for (const char* name : {"ZORWELC", "INSTRUC"}) machine.WriteFile(name, "screen\r\n");
+  }
+
+  // Runs the door; true when it ended with the given status.
+  bool RunEndsWith(int status) {
+    bool ended = RunDoor([] { ZorbellaMain(); });
+    return ended && machine.ExitStatus() == status;
+  }
+
+  bool NothingWritten() const {
+    return !machine.FileExists("BOARDS") && !machine.FileExists("ZORSCORE.DAT") && !machine.FileExists("ZORBUL.TXT");
+  }
+
+  std::string Notes() const {
+    std::string text;
+    for (const std::string& note : machine.SysopNotes()) text += note + "\n";
+    return text;
+  }
+};
+
+TEST_F(RloginCall, ABoardsCallerPlaysUnderHisAliasWithTheBoardsTimeAndName) {
+  SetUpDoor();
+  machine.CallerTypes(Handshake("bob", "[abc]Joe  Dicer", "ansi-bbs/2400"));
+  machine.CallerTypes(" ", 1);  // past the title panel
+  machine.CallerTypes("q\r", 2);  // back to the board at the rules prompt
+  ASSERT_TRUE(RunEndsWith(0));
+  std::string sent = machine.CallerReceived();
+  EXPECT_EQ(sent.substr(0, 1), "\0"s);
+  EXPECT_NE(sent.find("Version 2.07"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[0;1;33m"), std::string::npos);  // ANSI colours
+  EXPECT_NE(sent.find("\r\n\r\nReturning to Alpha Board.\r\n"), std::string::npos);
+  const DoorSessionData& s = DoorSession;
+  EXPECT_EQ(s.FullName, "Joe  Dicer");
+  EXPECT_EQ(s.FirstName + " " + s.LastName, "Joe  Dicer");
+  EXPECT_EQ(s.MinutesAllowed, 30);
+  EXPECT_EQ(s.ConnectSpeed, 2400);
+  EXPECT_EQ(s.AnsiMode, 1);
+  EXPECT_EQ(s.PageLength, 24);
+  EXPECT_EQ(s.NodeNumber, 1);
+  EXPECT_EQ(s.BoardTag, "ABC");
+  EXPECT_TRUE(machine.FileExists("BOARDS/ABC/ZORSCORE.DAT"));
+  EXPECT_FALSE(machine.FileExists("ZORSCORE.DAT"));
+  EXPECT_TRUE(machine.SysopNotes().empty());
+}
+
+TEST_F(RloginCall, ABoardsTop5ShowsOnlyItsOwnCallers) {
+  SetUpDoor();
+  std::filesystem::create_directories(machine.Dir() + "/BOARDS/ABC");
+  PlayerRecord alice{FixedName("Alice Anders"), 3, 1, 0, 77};
+  PlayerRecord other{FixedName("Drop File Caller"), 5, 0, 0, 99};
+  machine.WriteFile("BOARDS/ABC/ZORSCORE.DAT", PlayerRecordBytes(alice));
+  machine.WriteFile("ZORSCORE.DAT", PlayerRecordBytes(other));
+  machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
+  machine.CallerTypes(" ", 1);
+  machine.CallerTypes("n\r", 2);  // no rules: the Top 5, then the board
+  ASSERT_TRUE(RunEndsWith(0));    // the silent caller is sent back
+  std::string sent = machine.CallerReceived();
+  EXPECT_NE(sent.find("Alice Anders"), std::string::npos);
+  EXPECT_EQ(sent.find("Drop File Caller"), std::string::npos);
+  EXPECT_EQ(machine.ReadFile("ZORSCORE.DAT"), PlayerRecordBytes(other));
+}
+
+TEST_F(RloginCall, TheTerminalTypeAndSpeedChooseAnsiAndTheConnectSpeed) {
+  struct Case {
+    std::string terminal;
+    int16_t ansi;
+    int32_t speed;
+  } cases[] = {{"xterm-256color/38400", 1, 38400}, {"dumb/9600", 0, 9600}, {"VT100", 1, 115200},
+               {"", 0, 115200},                   {"screen.xterm/0", 1, 115200}};
+  for (const Case& c : cases) {
+    ResetProgramState();
+    pc::TestMachine local;
+    local.UseRloginLine("");
+    local.WriteFile("ZORHOST.CFG", kHostConfig);
+    local.CallerTypes(Handshake("x", "[ABC]Ann", c.terminal));
+    local.CallerTypes("q\r", 2);
+    ASSERT_TRUE(local.RunUntilEnd([] { ZorbellaMain(); })) << c.terminal;
+    EXPECT_EQ(DoorSession.AnsiMode, c.ansi) << c.terminal;
+    EXPECT_EQ(DoorSession.ConnectSpeed, c.speed) << c.terminal;
+  }
+}
+
+TEST_F(RloginCall, EveryWayACallMayNotPlayIsRefusedWithNothingWritten) {
+  struct Case {
+    std::string bytes, peer, reason, noted;
+  } cases[] = {
+      {Handshake("bob", "[XYZ]Joe", "ansi"), "203.0.113.9", "Access denied", "no board XYZ"},
+      {Handshake("guess", "[SEC]Joe", "ansi"), "203.0.113.9", "Access denied", "wrong secret"},
+      {Handshake("", "[SEC]Joe", "ansi"), "203.0.113.9", "Access denied", "wrong secret"},
+      {Handshake("bob", "[NET]Joe", "ansi"), "203.0.113.9", "Access denied", "address not allowed"},
+      {Handshake("bob", "[NET]Joe", "ansi"), "", "Access denied", "address not allowed"},
+      {Handshake("bob", "[V6]Joe", "ansi"), "2001:db9::1", "Access denied", "address not allowed"},
+      {Handshake("bob", "Joe", "ansi"), "203.0.113.9", "Access denied", "no board LOCAL"},
+      {Handshake("bob", "[ABC]", "ansi"), "203.0.113.9", "Access denied", "no [TAG]alias"},
+      {Handshake("bob", "[TOOLONGTAG]Joe", "ansi"), "203.0.113.9", "Access denied", "no [TAG]alias"},
+      {"bob\0[ABC]Joe\0ansi\0"s, "203.0.113.9", "Bad rlogin handshake.", "does not begin with a NUL"},
+      {Handshake("bob", "[ABC]J\x01oe", "ansi"), "203.0.113.9", "Bad rlogin handshake.", "control character"},
+      {"\0"s + std::string(600, 'x'), "203.0.113.9", "Bad rlogin handshake.", "longer than 512 bytes"},
+      {"\0bob\0[ABC]Jo"s, "203.0.113.9", "No rlogin handshake within 10 seconds.", "within 10 seconds"},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    pc::TestMachine local;
+    local.UseRloginLine(c.peer);
+    local.WriteFile("ZORHOST.CFG", kHostConfig);
+    local.CallerTypes(c.bytes);
+    ASSERT_TRUE(local.RunUntilEnd([] { ZorbellaMain(); })) << c.noted;
+    EXPECT_EQ(local.ExitStatus(), 1) << c.noted;
+    EXPECT_EQ(local.CallerReceived(), Refusal(c.reason)) << c.noted;
+    ASSERT_EQ(local.SysopNotes().size(), 1u) << c.noted;
+    std::string note = local.SysopNotes()[0];
+    EXPECT_NE(note.find(c.noted), std::string::npos) << note;
+    EXPECT_NE(note.find("refused a call from " + (c.peer.empty() ? "an unknown address" : c.peer)),
+              std::string::npos)
+        << note;
+    EXPECT_EQ(note.find("s3cret"), std::string::npos) << note;
+    EXPECT_FALSE(local.FileExists("BOARDS")) << c.noted;
+    EXPECT_FALSE(local.FileExists("ZORSCORE.DAT")) << c.noted;
+  }
+}
+
+TEST_F(RloginCall, TheHandshakeIsAwaitedTenSecondsOnTheDoorsClock) {
+  SetUpDoor();
+  ASSERT_TRUE(RunEndsWith(1));
+  EXPECT_GE(machine.Elapsed(), 10.0);
+  EXPECT_LT(machine.Elapsed(), 12.0);
+  EXPECT_EQ(machine.CallerReceived(), Refusal("No rlogin handshake within 10 seconds."));
+}
+
+TEST_F(RloginCall, ACallerWhoHangsUpBeforeTheHandshakeIsGoneWithNothingSent) {
+  SetUpDoor();
+  machine.SetCarrier(false, 2);
+  ASSERT_TRUE(RunEndsWith(1));
+  EXPECT_EQ(machine.CallerReceived(), "");
+  EXPECT_NE(Notes().find("the connection closed"), std::string::npos) << Notes();
+  EXPECT_TRUE(NothingWritten());
+}
+
+TEST_F(RloginCall, AClientThatSendsJunkAndHangsUpIsRefusedWithStatus1) {
+  SetUpDoor();
+  machine.CallerTypes("junk");
+  machine.SetCarrier(false);
+  ASSERT_TRUE(RunEndsWith(1));
+  EXPECT_EQ(machine.CallerReceived(), "");
+  EXPECT_NE(Notes().find("Bad rlogin handshake."), std::string::npos) << Notes();
+  EXPECT_TRUE(NothingWritten());
+}
+
+TEST_F(RloginCall, AddressesWithinABoardsPrefixesAndTheSecretAreLetIn) {
+  struct Case {
+    std::string client, server, peer, board;
+  } cases[] = {
+      {"s3cret", "[sec]Joe", "203.0.113.9", "The Secret Board"},
+      {"x", "[NET]Joe", "192.0.2.200", "Net Board"},
+      {"x", "[NET]Joe", "198.51.100.7", "Net Board"},
+      {"x", "[V6]Joe", "2001:db8:1::5", "Six Board"},
+      {"x", "Joe", "203.0.113.9", "Local Board"},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    pc::TestMachine local;
+    local.UseRloginLine(c.peer);
+    local.WriteFile("ZORHOST.CFG", std::string(kHostConfig) + "LOCAL - 5 Local Board\r\n");
+    local.CallerTypes(Handshake(c.client, c.server, "ansi"));
+    local.CallerTypes("q\r", 2);
+    ASSERT_TRUE(local.RunUntilEnd([] { ZorbellaMain(); })) << c.server;
+    EXPECT_EQ(local.ExitStatus(), 0) << c.server;
+    EXPECT_EQ(local.CallerReceived().substr(0, 1), "\0"s) << c.server;
+    EXPECT_EQ(DoorSession.BbsName, c.board);
+  }
+}
+
+TEST_F(RloginCall, AMissingOrBadHostConfigurationRefusesEveryCallAndSaysWhy) {
+  struct Case {
+    std::string config, problem;
+  } cases[] = {
+      {"", "ZORHOST.CFG: cannot read ZORHOST.CFG"},
+      {"ABC - 30\r\n", "ZORHOST.CFG: line 1: a board line is TAG SECRET MINUTES and the board's name"},
+      {"ABC - 30 A\r\nabc - 30 B\r\n", "ZORHOST.CFG: line 2: board ABC is listed twice"},
+      {"; x\r\nABC - none A\r\n", "ZORHOST.CFG: line 2: MINUTES of board ABC is no number from 1 to 32767"},
+      {"ABC - 30 A\r\nNODES 0\r\n", "ZORHOST.CFG: line 2: NODES takes one number from 1 to 999"},
+      {"ALLOW ABC 10.0.0.1\r\nABC - 30 A\r\n", "ZORHOST.CFG: line 1: ALLOW names no board listed above it"},
+      {"ABC - 30 A\r\nALLOW ABC 10.0.0.300\r\n",
+       "ZORHOST.CFG: line 2: \"10.0.0.300\" is no IPv4 or IPv6 address or prefix"},
+      {"A_B - 30 A\r\n", "ZORHOST.CFG: line 1: \"A_B\" is no tag (1 to 8 letters or digits)"},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    pc::TestMachine local;
+    local.UseRloginLine("");
+    if (!c.config.empty()) local.WriteFile("ZORHOST.CFG", c.config);
+    local.CallerTypes(Handshake("x", "[ABC]Joe", "ansi"));
+    ASSERT_TRUE(local.RunUntilEnd([] { ZorbellaMain(); })) << c.problem;
+    EXPECT_EQ(local.ExitStatus(), 1);
+    EXPECT_EQ(local.CallerReceived(), Refusal("This door server is not set up; please call again later."));
+    ASSERT_FALSE(local.SysopNotes().empty());
+    EXPECT_EQ(local.SysopNotes()[0], c.problem);
+    EXPECT_FALSE(local.FileExists("BOARDS"));
+  }
+}
+
+TEST_F(RloginCall, EachCallTakesTheLowestFreeNodeAndAFullServerRefuses) {
+  SetUpDoor(std::string(kHostConfig) + "NODES 2\r\n");
+  std::filesystem::create_directories(machine.Dir() + "/NODES");
+  FileLockedElsewhere first(machine.Dir() + "/NODES/NODE1.LCK");
+  ASSERT_TRUE(first.Locked());
+  machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
+  machine.CallerTypes("q\r", 2);
+  ASSERT_TRUE(RunEndsWith(0));
+  EXPECT_EQ(DoorSession.NodeNumber, 2);
+
+  ResetProgramState();
+  pc::TestMachine full;
+  full.UseRloginLine("203.0.113.9");
+  full.WriteFile("ZORHOST.CFG", std::string(kHostConfig) + "NODES 2\r\n");
+  std::filesystem::create_directories(full.Dir() + "/NODES");
+  FileLockedElsewhere one(full.Dir() + "/NODES/NODE1.LCK");
+  FileLockedElsewhere two(full.Dir() + "/NODES/NODE2.LCK");
+  ASSERT_TRUE(one.Locked() && two.Locked());
+  full.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
+  ASSERT_TRUE(full.RunUntilEnd([] { ZorbellaMain(); }));
+  EXPECT_EQ(full.ExitStatus(), 1);
+  EXPECT_EQ(full.CallerReceived(), Refusal("All nodes are busy; please call again later."));
+  EXPECT_FALSE(full.FileExists("BOARDS"));
+}
+
+TEST(ServerUser, NamesTheBoardAndTheAlias) {
+  struct Case {
+    std::string name;
+    bool ok;
+    std::string tag, alias;
+  } cases[] = {
+      {"[ABC]Joe", true, "ABC", "Joe"},     {"[a1]Joe Q", true, "a1", "Joe Q"}, {"Joe", true, "LOCAL", "Joe"},
+      {"[12345678]x", true, "12345678", "x"}, {"[123456789]x", false, "", ""},  {"[]x", false, "", ""},
+      {"[AB", false, "", ""},               {"[A-B]x", false, "", ""},        {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string tag, alias;
+    EXPECT_EQ(SplitServerUser(c.name, tag, alias), c.ok) << c.name;
+    if (!c.ok) continue;
+    EXPECT_EQ(tag, c.tag);
+    EXPECT_EQ(alias, c.alias);
+  }
+}
+
+TEST(AnsiTerminal, TheListedTypesTakeAnsi) {
+  for (const char* yes : {"ansi", "ANSI-BBS", "pc-ansi", "xterm", "xterm-256color", "vt100", "vt102", "vt220",
+                          "linux", "screen", "screen-256color", "tmux-256color", "syncterm"})
+    EXPECT_TRUE(IsAnsiTerminal(yes)) << yes;
+  for (const char* no : {"", "dumb", "vt52", "tty", "ansi2", "rxvt"}) EXPECT_EQ(IsAnsiTerminal(no), false) << no;
+}
+
+TEST(IpPrefix, MatchesAddressesOfItsFamilyWithinItsBits) {
+  struct Case {
+    std::string address, prefix;
+    bool in;
+  } cases[] = {
+      {"192.0.2.7", "192.0.2.7", true},          {"192.0.2.8", "192.0.2.7", false},
+      {"192.0.2.8", "192.0.2.0/24", true},       {"192.0.3.8", "192.0.2.0/24", false},
+      {"10.1.2.3", "0.0.0.0/0", true},           {"2001:db8::1", "2001:db8::/32", true},
+      {"2001:db9::1", "2001:db8::/32", false},   {"::1", "::1", true},
+      {"::ffff:192.0.2.7", "192.0.2.0/24", true}, {"192.0.2.7", "::/0", false},
+      {"2001:db8:0:0:0:0:0:1", "2001:db8::1/128", true}, {"fe80::1:2", "fe80::/10", true},
+  };
+  for (const Case& c : cases) {
+    IpAddress address;
+    IpPrefix prefix;
+    ASSERT_TRUE(ReadIpAddress(c.address, address)) << c.address;
+    ASSERT_TRUE(ReadIpPrefix(c.prefix, prefix)) << c.prefix;
+    EXPECT_EQ(InPrefix(address, prefix), c.in) << c.address << " in " << c.prefix;
+  }
+  for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.4/33", "1::2::3", "2001:db8::/129",
+                          "12345::", "1:2:3:4:5:6:7:8:9", "x.y.z.w", "1.2.3.4/"}) {
+    IpPrefix prefix;
+    EXPECT_FALSE(ReadIpPrefix(bad, prefix)) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,564 @@
+// The door server as sysops run it: the real program with --com1 stdio,rlogin,
+// one process per connection, boards calling over socket pairs and loopback TCP
+// under systemd-socket-activate, the README's "Running a door server" section
+// run as written (its ZORHOST.CFG, its inetd line, its commands), the shipped
+// systemd units verified, the Debian rlogin client in tmux, and fifty callers
+// of three boards at once.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "records/scorefile.h"
+#include "support/door_process.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kSocketActivate[] = "/usr/bin/systemd-socket-activate";
+constexpr char kReadmePort[] = "2513";
+
+// The lines of the fenced block after "<!-- server:NAME -->" in the README.
+std::vector<std::string> ReadmeBlock(const std::string& name) {
+  std::istringstream readme(ReadText(ZORBELLA_README));
+  std::string line;
+  std::string marker = "<!-- server:" + name + " -->";
+  while (std::getline(readme, line) && line != marker) {
+  }
+  std::vector<std::string> block;
+  if (!std::getline(readme, line) || line.rfind("```", 0) != 0) return block;
+  while (std::getline(readme, line) && line.rfind("```", 0) != 0) block.push_back(line);
+  return block;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string Handshake(const std::string& client, const std::string& server, const std::string& terminal) {
+  return "\0"s + client + "\0"s + server + "\0"s + terminal + "\0"s;
+}
+
+// A free TCP port on the loopback interface (free when asked).
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// True when something listens on the loopback port (read from /proc, so that no
+// probe connection starts a door).
+bool Listening(int port) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%04X", port);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  while (std::getline(table, line)) {
+    std::vector<std::string> fields = Words(line);
+    if (fields.size() > 3 && fields[1] == "0100007F:" + std::string(hex) && fields[3] == "0A") return true;
+  }
+  return false;
+}
+
+// A connection to the loopback port; -1 when none is made.
+int Connect(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
+// Reads until the text has arrived, the line ends or the time is up.
+bool ReadUntil(int fd, std::string& seen, const std::string& text, std::chrono::seconds limit) {
+  auto deadline = Clock::now() + limit;
+  while (seen.find(text) == std::string::npos) {
+    if (Clock::now() > deadline || !ReadSome(fd, seen, 50)) return seen.find(text) != std::string::npos;
+  }
+  return true;
+}
+
+// Everything the far side sends until it closes (or the time is up).
+std::string ReadToEnd(int fd, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  std::string seen;
+  auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline && ReadSome(fd, seen, 50)) {
+  }
+  return seen;
+}
+
+// The door's directory as the README lays it out: its ZORHOST.CFG and the screens.
+class ServerDirectory {
+ public:
+  explicit ServerDirectory(const std::string& config = "") {
+    std::string text = config;
+    if (text.empty())
+      for (const std::string& line : ReadmeBlock("ZORHOST.CFG")) text += line + "\n";
+    WriteText(Path() + "/ZORHOST.CFG", text);
+    CopyScreens(Path());
+  }
+  const std::string& Path() const { return dir_.Path(); }
+  std::string ScoreFile(const std::string& tag) const { return Path() + "/BOARDS/" + tag + "/ZORSCORE.DAT"; }
+  bool HasRecords() const {
+    return std::filesystem::exists(Path() + "/BOARDS") || std::filesystem::exists(Path() + "/ZORSCORE.DAT");
+  }
+
+ private:
+  TempDirectory dir_;
+};
+
+// A line of the README with the example's paths and port made this test's.
+std::string AsHere(const std::string& line, const ServerDirectory& dir, int port) {
+  std::string here = ReplaceAll(line, "/srv/zorbella", dir.Path());
+  here = ReplaceAll(here, "/usr/local/bin/zorbella", ZORBELLA_BINARY);
+  here = ReplaceAll(here, "/var/log/zorbella/server.log", dir.Path() + "/server.log");
+  return ReplaceAll(here, kReadmePort, std::to_string(port));
+}
+
+// The names of a score file's records, blanks trimmed.
+std::multiset<std::string> RecordNames(const std::string& path) {
+  std::string bytes = ReadText(path);
+  std::multiset<std::string> names;
+  for (size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    std::string name = bytes.substr(at, kPlayerNameLength);
+    names.insert(name.substr(0, name.find_last_not_of(' ') + 1));
+  }
+  return names;
+}
+
+// The pid holding the lock of a node's file; 0 when none does.
+pid_t NodeHolder(const std::string& dir, int node) {
+  int fd = open((dir + "/NODES/NODE" + std::to_string(node) + ".LCK").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  pid_t holder = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? lock.l_pid : 0;
+  close(fd);
+  return holder;
+}
+
+// systemd-socket-activate serving the loopback port the inetd way, as the
+// README's "try" block starts it; ended (with every door it started being
+// ended by its callers) when the object goes.
+class SocketActivatedServer {
+ public:
+  SocketActivatedServer(const ServerDirectory& dir, int port) : port_(port) {
+    std::vector<std::string> block = ReadmeBlock("try");
+    EXPECT_EQ(block.size(), 3u);
+    std::vector<std::string> words = Words(AsHere(block.size() > 1 ? block[1] : "", dir, port));
+    EXPECT_FALSE(words.empty());
+    if (words.empty()) return;
+    words[0] = kSocketActivate;
+    std::string program = words[0];
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    std::string errPath = dir.Path() + "/server.err";
+    server_ = std::make_unique<DoorProcess>(program, args, [&] {
+      if (chdir(dir.Path().c_str()) != 0) _exit(126);
+      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      dup2(err, 2);
+      close(err);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      close(null);
+    });
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!Listening(port) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  bool Ready() const { return server_ && Listening(port_); }
+
+ private:
+  int port_;
+  std::unique_ptr<DoorProcess> server_;
+};
+
+// Runs a program until it ends, its output (both streams) into a file, so that
+// a daemon it leaves behind (tmux's server) holds no pipe of the test's.
+PipedRun RunTool(const std::string& program, const std::vector<std::string>& args) {
+  TempDirectory dir;
+  std::string outPath = dir.Path() + "/out.txt";
+  PipedRun run;
+  {
+    DoorProcess tool(program, args, [&] {
+      int null = open("/dev/null", O_RDONLY);
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(null, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+    });
+    run.status = tool.End();
+  }
+  run.out = ReadText(outPath);
+  return run;
+}
+
+// One caller of a board on an open connection: handshake, then a whole game.
+struct BoardCall {
+  std::string client, server, terminal = "ansi/2400";
+  std::string seen;
+  bool accepted = false;
+  bool played = false;
+};
+
+void PlayCall(int fd, BoardCall& call) {
+  Send(fd, Handshake(call.client, call.server, call.terminal));
+  call.accepted = ReadUntil(fd, call.seen, "Version 2.07", std::chrono::seconds(30)) && call.seen[0] == '\0';
+  if (!call.accepted) return;
+  PlainCaller caller(fd);
+  call.played = PlayOneGame(caller, call.seen);
+  std::string rest = ReadToEnd(fd);
+  call.seen += rest;
+}
+
+TEST(DoorServer, ABoardsCallerPlaysAWholeGameOverASocketPairAndHisRecordIsTheBoards) {
+  ServerDirectory dir;
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  std::string errPath = dir.Path() + "/stderr.txt";
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
+    if (chdir(dir.Path().c_str()) != 0) _exit(126);
+    dup2(pair[1], 0);
+    dup2(pair[1], 1);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+  });
+  close(pair[1]);
+  BoardCall call;
+  call.client = "anyone";
+  call.server = "[nodex]Joe Dicer";
+  PlayCall(pair[0], call);
+  EXPECT_TRUE(call.played) << call.seen;
+  EXPECT_NE(call.seen.find("Returning to Node X Online."), std::string::npos) << call.seen;
+  EXPECT_EQ(door.End(pair[0]), 0) << ReadText(errPath);
+  close(pair[0]);
+  EXPECT_EQ(RecordNames(dir.ScoreFile("NODEX")), std::multiset<std::string>{"Joe Dicer"});
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/BOARDS/NODEX/ZORBUL.TXT"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/BOARDS/NODEX/ZORBUL.ANS"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/ZORSCORE.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/ZORBELL.CFG"));
+  EXPECT_EQ(ReadText(errPath), "");
+}
+
+TEST(DoorServer, RefusedCallsGetTheByte1AndAReasonStatus1AndTheirAddressOnStandardError) {
+  struct Case {
+    std::string bytes, reason, noted;
+  } cases[] = {
+      {Handshake("guess", "[DRAGON]Joe", "ansi"), "Access denied", "wrong secret"},
+      {Handshake("x", "[NOBODY]Joe", "ansi"), "Access denied", "no board NOBODY"},
+      {"junk\0"s, "Bad rlogin handshake.", "does not begin with a NUL"},
+  };
+  for (const Case& c : cases) {
+    ServerDirectory dir;
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    std::string errPath = dir.Path() + "/stderr.txt";
+    DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
+      if (chdir(dir.Path().c_str()) != 0) _exit(126);
+      dup2(pair[1], 0);
+      dup2(pair[1], 1);
+      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+    });
+    close(pair[1]);
+    Send(pair[0], c.bytes);
+    std::string seen = ReadToEnd(pair[0]);
+    EXPECT_EQ(seen, "\x01" + c.reason + "\r\n") << c.noted;
+    EXPECT_EQ(door.End(pair[0]), 1) << c.noted;
+    close(pair[0]);
+    std::string err = ReadText(errPath);
+    EXPECT_NE(err.find("zorbella: refused a call from an unknown address: " + c.reason), std::string::npos) << err;
+    EXPECT_NE(err.find(c.noted), std::string::npos) << err;
+    EXPECT_EQ(err.find("local screen"), std::string::npos) << err;
+    EXPECT_FALSE(dir.HasRecords()) << c.noted;
+  }
+}
+
+TEST(DoorServer, WithStandardErrorOnTheConnectionTheCallerGetsOnlyTheRefusal) {
+  ServerDirectory dir;
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
+    if (chdir(dir.Path().c_str()) != 0) _exit(126);
+    for (int fd : {0, 1, 2}) dup2(pair[1], fd);
+  });
+  close(pair[1]);
+  Send(pair[0], Handshake("guess", "[DRAGON]Joe", "ansi"));
+  EXPECT_EQ(ReadToEnd(pair[0]), "\x01"s + "Access denied\r\n");
+  EXPECT_EQ(door.End(pair[0]), 1);
+  close(pair[0]);
+}
+
+TEST(DoorServer, TheShippedUnitsVerify) {
+  std::string units = std::string(ZORBELLA_README).substr(0, std::string(ZORBELLA_README).rfind('/')) +
+                      "/contrib/systemd";
+  TempDirectory dir;
+  for (const char* unit : {"zorbella-rlogin.socket", "zorbella-rlogin@.service"}) {
+    std::string text = ReadText(units + "/" + unit);
+    ASSERT_FALSE(text.empty()) << unit;
+    WriteText(dir.Path() + "/" + unit, text);
+  }
+  std::string service = ReadText(units + "/zorbella-rlogin@.service");
+  EXPECT_NE(service.find("ExecStart=/usr/local/bin/zorbella --com1 stdio,rlogin\n"), std::string::npos);
+  EXPECT_NE(service.find("StandardInput=socket\n"), std::string::npos);
+  EXPECT_NE(service.find("StandardError=journal\n"), std::string::npos);
+  EXPECT_NE(service.find("User=zorbella\n"), std::string::npos);
+  std::string socket = ReadText(units + "/zorbella-rlogin.socket");
+  for (const char* setting : {"Accept=yes\n", "MaxConnections=100\n", "MaxConnectionsPerSource=", "ListenStream="})
+    EXPECT_NE(socket.find(setting), std::string::npos) << setting;
+
+  // As shipped: nothing wrong but the program not being installed here.
+  PipedRun shipped = RunTool("/usr/bin/systemd-analyze", {"verify", dir.Path() + "/zorbella-rlogin.socket",
+                                                           dir.Path() + "/zorbella-rlogin@.service"});
+  std::istringstream lines(shipped.out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.find("Command /usr/local/bin/zorbella is not executable"), std::string::npos) << line;
+  }
+  // With the program where ExecStart says: nothing at all.
+  WriteText(dir.Path() + "/zorbella-rlogin@.service",
+            ReplaceAll(service, "/usr/local/bin/zorbella", ZORBELLA_BINARY));
+  PipedRun installed = RunTool("/usr/bin/systemd-analyze", {"verify", dir.Path() + "/zorbella-rlogin.socket",
+                                                             dir.Path() + "/zorbella-rlogin@.service"});
+  EXPECT_EQ(installed.status, 0) << installed.out;
+  EXPECT_EQ(installed.out, "");
+}
+
+// Connects, gives the handshake and reads up to the title panel.
+void Arrive(int port, BoardCall& call, int& fd) {
+  fd = Connect(port);
+  if (fd < 0) return;
+  Send(fd, Handshake(call.client, call.server, call.terminal));
+  call.accepted = ReadUntil(fd, call.seen, "Version 2.07", std::chrono::seconds(30)) && call.seen[0] == '\0';
+}
+
+// Plays the rest of the game of a caller who has arrived, to the door's end.
+void PlayOn(int fd, BoardCall& call) {
+  PlainCaller caller(fd);
+  call.played = PlayOneGame(caller, call.seen);
+  call.seen += ReadToEnd(fd);
+}
+
+// The refusal a call gets on a new connection.
+std::string RefusalFor(int port, const std::string& bytes) {
+  int fd = Connect(port);
+  if (fd < 0) return "<no connection>";
+  Send(fd, bytes);
+  std::string seen = ReadToEnd(fd);
+  close(fd);
+  return seen;
+}
+
+TEST(DoorServer, TheReadmesServerTakesSeveralCallersAtOnceOverTcpAndRefusesAnAddressNotAllowed) {
+  ServerDirectory dir;
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready()) << ReadText(dir.Path() + "/server.err");
+  std::vector<BoardCall> calls(4);
+  std::vector<int> fds(calls.size(), -1);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    calls[i].client = "board";
+    calls[i].server = "[NODEX]Caller " + std::to_string(i + 1);
+    Arrive(port, calls[i], fds[i]);
+    ASSERT_TRUE(calls[i].accepted) << calls[i].seen;
+  }
+  std::vector<std::thread> players;
+  for (size_t i = 0; i < calls.size(); ++i) players.emplace_back(PlayOn, fds[i], std::ref(calls[i]));
+  for (std::thread& player : players) player.join();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_TRUE(calls[i].played) << calls[i].seen;
+    close(fds[i]);
+  }
+  EXPECT_EQ(RecordNames(dir.ScoreFile("NODEX")),
+            (std::multiset<std::string>{"Caller 1", "Caller 2", "Caller 3", "Caller 4"}));
+  // DRAGON takes calls from 192.0.2.7 and 2001:db8::/32 only, its secret or not.
+  EXPECT_EQ(RefusalFor(port, Handshake("t0pS3cr3t", "[DRAGON]Joe", "ansi")), "\x01"s + "Access denied\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/BOARDS/DRAGON"));
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (ReadText(dir.Path() + "/server.err").find("refused") == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(ReadText(dir.Path() + "/server.err")
+                .find("zorbella: refused a call from 127.0.0.1: Access denied (\"[DRAGON]Joe\": address not allowed)"),
+            std::string::npos)
+      << ReadText(dir.Path() + "/server.err");
+}
+
+TEST(DoorServer, TheReadmesInetdLineStartsADoorOnTheConnection) {
+  std::vector<std::string> block = ReadmeBlock("inetd.conf");
+  ASSERT_EQ(block.size(), 1u);
+  ServerDirectory dir;
+  std::vector<std::string> fields = Words(AsHere(block[0], dir, 2513));
+  ASSERT_GE(fields.size(), 7u);
+  EXPECT_EQ(fields[1], "stream");
+  EXPECT_EQ(fields[2], "tcp");
+  EXPECT_EQ(fields[3], "nowait");
+  EXPECT_NE(fields[4], "root");
+  std::vector<std::string> args(fields.begin() + 7, fields.end());
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  DoorProcess door(fields[5], args, [&] {
+    for (int fd : {0, 1, 2}) dup2(pair[1], fd);  // as inetd hands over the connection
+  });
+  close(pair[1]);
+  BoardCall call;
+  call.client = "board";
+  call.server = "[NODEX]Inetd Caller";
+  PlayCall(pair[0], call);
+  EXPECT_TRUE(call.played) << call.seen;
+  EXPECT_EQ(door.End(pair[0]), 0);
+  close(pair[0]);
+  EXPECT_EQ(RecordNames(dir.ScoreFile("NODEX")), std::multiset<std::string>{"Inetd Caller"});
+}
+
+// A tmux server on a private socket, killed when the object goes.
+class PrivateTmux {
+ public:
+  explicit PrivateTmux(const std::string& dir) : socket_(dir + "/tmux.sock") {}
+  ~PrivateTmux() { Run({"kill-server"}); }
+  PipedRun Run(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {"-S", socket_};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunTool("/usr/bin/tmux", all);
+  }
+
+ private:
+  std::string socket_;
+};
+
+TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
+  ServerDirectory dir;
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready()) << ReadText(dir.Path() + "/server.err");
+  std::vector<std::string> block = ReadmeBlock("try");
+  ASSERT_EQ(block.size(), 3u);
+  std::string client = AsHere(block[2], dir, port);
+  ASSERT_EQ(client.rfind("rsh-redone-rlogin ", 0), 0u) << client;
+  TempDirectory tmuxDir;
+  PrivateTmux tmux(tmuxDir.Path());
+  PipedRun started = tmux.Run({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", client});
+  ASSERT_EQ(started.status, 0) << started.out;
+  std::string screen;
+  auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (screen.find("Version 2.07") == std::string::npos && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    screen = tmux.Run({"capture-pane", "-p"}).out;
+  }
+  EXPECT_NE(screen.find("Version 2.07"), std::string::npos) << screen << ReadText(dir.Path() + "/server.err");
+  EXPECT_NE(screen.find("ZORBELLA"), std::string::npos) << screen;
+}
+
+TEST(DoorServer, FiftyCallersOfThreeBoardsAtOnceEachRecordInItsBoardNoNodeTwiceNoneLeftHeld) {
+  constexpr int kCallers = 50;
+  const std::string tags[] = {"AAA", "BBB", "CCC"};
+  ServerDirectory dir("AAA - 30 Board A\nBBB - 30 Board B\nCCC pw 30 Board C\nNODES 50\n");
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready()) << ReadText(dir.Path() + "/server.err");
+  std::vector<BoardCall> calls(kCallers);
+  std::vector<int> fds(kCallers, -1);
+  std::map<std::string, std::multiset<std::string>> expected;
+  for (int i = 0; i < kCallers; ++i) {
+    const std::string& tag = tags[i % 3];
+    std::string alias = i < 3 ? "Joe" : "Player " + std::to_string(i);  // Joe on every board
+    calls[i].client = tag == "CCC" ? "pw" : "board";
+    calls[i].server = "[" + tag + "]" + alias;
+    expected[tag].insert(alias);
+  }
+  for (int i = 0; i < kCallers; ++i) {
+    Arrive(port, calls[i], fds[i]);
+    ASSERT_TRUE(calls[i].accepted) << i << ": " << calls[i].seen << ReadText(dir.Path() + "/server.err");
+  }
+  // Every call holds a node of its own, 1 to 50; a 51st finds none free.
+  std::set<pid_t> holders;
+  for (int node = 1; node <= kCallers; ++node) {
+    pid_t holder = NodeHolder(dir.Path(), node);
+    EXPECT_NE(holder, 0) << "node " << node;
+    holders.insert(holder);
+  }
+  EXPECT_EQ(holders.size(), static_cast<size_t>(kCallers));
+  EXPECT_EQ(RefusalFor(port, Handshake("board", "[AAA]Late", "ansi")),
+            "\x01"s + "All nodes are busy; please call again later.\r\n");
+
+  std::vector<std::thread> players;
+  for (int i = 0; i < kCallers; ++i) players.emplace_back(PlayOn, fds[i], std::ref(calls[i]));
+  for (std::thread& player : players) player.join();
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_TRUE(calls[i].played) << i << ": " << calls[i].seen;
+    close(fds[i]);
+  }
+  for (const std::string& tag : tags) EXPECT_EQ(RecordNames(dir.ScoreFile(tag)), expected[tag]) << tag;
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  int held = kCallers;
+  while (held > 0 && Clock::now() < deadline) {
+    held = 0;
+    for (int node = 1; node <= kCallers; ++node) held += NodeHolder(dir.Path(), node) != 0;
+    if (held > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(held, 0);
+}
+
+TEST(DoorServer, AKilledDoorsNodeIsFreeAtOnce) {
+  ServerDirectory dir;
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready());
+  BoardCall first;
+  first.client = "x";
+  first.server = "[NODEX]First";
+  int fd = -1;
+  Arrive(port, first, fd);
+  ASSERT_TRUE(first.accepted) << first.seen;
+  pid_t holder = NodeHolder(dir.Path(), 1);
+  ASSERT_NE(holder, 0);
+  kill(holder, SIGKILL);
+  ReadToEnd(fd);
+  close(fd);
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (NodeHolder(dir.Path(), 1) != 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(NodeHolder(dir.Path(), 1), 0);
+  BoardCall second;
+  second.client = "x";
+  second.server = "[NODEX]Second";
+  Arrive(port, second, fd);
+  ASSERT_TRUE(second.accepted) << second.seen;
+  EXPECT_NE(NodeHolder(dir.Path(), 1), 0);
+  EXPECT_EQ(NodeHolder(dir.Path(), 2), 0);
+  close(fd);
+}
+
+}  // namespace
