@@ -9,6 +9,7 @@
 #include "game/zorbella.h"
 #include "pc/clock_source.h"
 #include "pc/dosfile.h"
+#include "pc/host_console_client.h"
 #include "pc/host_environment.h"
 #include "pc/host_ports.h"
 #include "pc/host_signals.h"
@@ -90,6 +91,7 @@ int RunDoor(const pc::MachineOptions& options) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "attach") return pc::RunAttach({args.begin() + 1, args.end()});
   pc::MachineOptions options;
   std::string message;
   switch (pc::ParseMachineOptions(args, options, message)) {

@@ -20,6 +20,7 @@
 #include "door/status.h"
 #include "door/wait.h"
 #include "game/random.h"
+#include "pc/console_service.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
 
@@ -332,6 +333,7 @@ void InitDoor() {
     s.LocalMode = 1;
     StartupFailure("Could Not Initialize Communications Port");
   }
+  pc::ServeConsoleAsNode(s.NodeNumber);
   StatusLine(0);
   HookCtrlBreak();
   DoorCls();
