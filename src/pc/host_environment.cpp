@@ -151,6 +151,7 @@ bool HostEnvironment::HangupSignalIsTheTerminals() const {
 
 // The shell runs on the sysop's terminal: the PC's own, or the attached one.
 void HostEnvironment::RunShell(Machine& machine) {
+  PushLines();  // what the program sent before the shell goes to the caller now
   if (TerminalPresent()) {
     RunShellOnTerminal(machine);
     return;
