@@ -324,6 +324,52 @@ TEST(ConsoleProcess, ATerminalBelow80x25IsToldSo) {
   EXPECT_TRUE(small.WaitFor("ZORBELLA needs 80x25; this terminal is 60x20"));
 }
 
+TEST(ConsoleProcess, AConsoleDirectoryOpenToOthersIsNotUsedAndTheDoorSaysSo) {
+  TempDirectory dir;
+  PrepareCall(dir.Path(), 1);
+  std::string consoleDir = dir.Path() + "/CONSOLE";
+  ASSERT_EQ(mkdir(consoleDir.c_str(), 0700), 0);
+  chmod(consoleDir.c_str(), 0777);
+  HeadlessDoor door(dir.Path(), consoleDir);
+  ASSERT_TRUE(door.WaitForCaller("Press any key to continue"));
+  EXPECT_NE(ReadText(dir.Path() + "/stderr.txt").find("node 1 serves no sysop console: " + consoleDir +
+                                                      " is open to other users"),
+            std::string::npos)
+      << ReadText(dir.Path() + "/stderr.txt");
+  EXPECT_NE(access((consoleDir + "/NODE1.SOCK").c_str(), F_OK), 0);
+  door.Type("x");
+  EXPECT_TRUE(door.WaitForCaller("View the rules?")) << "the caller plays on";
+}
+
+TEST(ConsoleProcess, ADoorOnATerminalKeepsItAndServesNoConsole) {
+  TempDirectory dir;
+  PrepareCall(dir.Path(), 1);
+  int callerMaster = -1, callerSlave = -1, master = -1, slave = -1;
+  ASSERT_TRUE(OpenTerminalPty(callerMaster, callerSlave) && OpenTerminalPty(master, slave));
+  std::string line = ttyname(callerSlave);
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", line}, [&] {
+    close(callerMaster);
+    BecomeTerminalsProcess(master, slave);
+    setenv("TERM", "xterm", 1);
+    if (chdir(dir.Path().c_str()) != 0) _exit(126);
+  });
+  close(slave);
+  CallerScreen local;
+  auto deadline = std::chrono::steady_clock::now() + seconds(30);
+  std::string bytes;
+  while (!local.Shows("[End]=Keys") && std::chrono::steady_clock::now() < deadline) {
+    std::string more;
+    ReadSome(master, more, 100);
+    local.FeedUtf8(more);
+    ReadSome(callerMaster, bytes, 10);
+  }
+  EXPECT_TRUE(local.Shows("[End]=Keys"));
+  EXPECT_NE(access((dir.Path() + "/CONSOLE").c_str(), F_OK), 0);
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.End(master), 143);
+  for (int fd : {master, callerMaster, callerSlave}) close(fd);
+}
+
 TEST(ConsoleProcess, AttachWithBadOptionsOrNoDoorSaysSo) {
   TempDirectory dir;
   PipedRun bad = RunWithPipes({"attach", "--bogus"});
