@@ -381,7 +381,7 @@ std::string ConsoleServer::ListingMessage() const {
   return WireMessage(WireType::kCallFacts, CallListingPayload(listing));
 }
 
-ConsoleServer::Client* ConsoleServer::Console() {
+ConsoleServer::Client* ConsoleServer::Console() const {
   for (auto& client : clients_) {
     if (!client->gone && client->greeted && client->role == ConsoleRole::kAttach && !client->closing) {
       return client.get();
@@ -390,7 +390,7 @@ ConsoleServer::Client* ConsoleServer::Console() {
   return nullptr;
 }
 
-bool ConsoleServer::Attached() const { return const_cast<ConsoleServer*>(this)->Console() != nullptr; }
+bool ConsoleServer::Attached() const { return Console() != nullptr; }
 
 std::vector<ConsoleEvent> ConsoleServer::TakeEvents() {
   std::vector<ConsoleEvent> taken;

@@ -83,7 +83,7 @@ class ConsoleServer {
   void RemoveGone();
   std::string Frame() const;
   std::string ListingMessage() const;
-  Client* Console();
+  Client* Console() const;
 
   int listener_;
   std::string path_;

@@ -240,6 +240,22 @@ TEST(ConsoleProcess, F5RunsAShellOnTheAttachedTerminalAndComesBack) {
   EXPECT_EQ(call.door.received.find("shell-says"), std::string::npos) << "the caller never sees the shell";
 }
 
+TEST(ConsoleProcess, DetachingDuringTheShellHangsItUpAndTheCallerPlaysOn) {
+  AttachedCall call;
+  ASSERT_TRUE(call.ready);
+  call.sysop->SendKeys({"F5"});
+  ASSERT_TRUE(call.door.WaitForCaller("Has Exited To Dos, Please Wait ..."));
+  call.sysop->SendKeys({"echo shell-says-$((6*7))"}, true);
+  call.sysop->SendKeys({"Enter"});
+  ASSERT_TRUE(call.sysop->WaitFor("shell-says-42"));
+  call.sysop->SendKeys({"C-]"});
+  EXPECT_EQ(call.sysop->WaitForExit(), 0);
+  EXPECT_TRUE(call.door.WaitForCaller("View the rules?"));
+  EXPECT_NE(call.door.received.find("I'm Back!"), std::string::npos);
+  call.door.Type("y");
+  EXPECT_TRUE(call.door.WaitForCaller("]: Y"));
+}
+
 TEST(ConsoleProcess, ASecondAttachIsRefusedNamingTheNodeAndWatchingIsNot) {
   AttachedCall call;
   ASSERT_TRUE(call.ready);
