@@ -103,8 +103,9 @@ bool ReadCallListingPayload(std::string_view payload, CallListing& listing) {
       !ToNumber(lines[5], idle)) {
     return false;
   }
-  listing = CallListing{static_cast<int>(node), lines[1],  static_cast<int>(minutes),
-                        lines[3],               static_cast<int32_t>(speed), static_cast<int32_t>(idle)};
+  listing = CallListing{static_cast<int>(node),      lines[1],
+                        static_cast<int>(minutes),   lines[3],
+                        static_cast<int32_t>(speed), static_cast<int32_t>(idle)};
   return true;
 }
 

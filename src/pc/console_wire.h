@@ -13,10 +13,10 @@ namespace pc {
 
 enum class WireType : uint8_t {
   // from the sysop's side
-  kHello = 'H',        // one byte: a ConsoleRole
-  kKey = 'K',          // a PC key, 2 bytes little-endian (scan x 256 + ASCII)
-  kShellInput = 'i',   // bytes typed into the shell
-  kWindowSize = 'Z',   // rows and columns, 2 bytes each
+  kHello = 'H',       // one byte: a ConsoleRole
+  kKey = 'K',         // a PC key, 2 bytes little-endian (scan x 256 + ASCII)
+  kShellInput = 'i',  // bytes typed into the shell
+  kWindowSize = 'Z',  // rows and columns, 2 bytes each
   // from the door
   kFrame = 'F',        // the whole screen: see FramePayload
   kRefused = 'R',      // why the door will not serve this connection

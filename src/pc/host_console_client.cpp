@@ -30,6 +30,7 @@ constexpr uint16_t kDetachKey = 0x1B1D;  // Ctrl-]
 constexpr char kDetachByte = 0x1D;
 
 struct AttachOptions {
+  bool help = false;
   std::string directory;
   std::string node;  // "", "1" or "1-4242"
   bool list = false;
@@ -39,7 +40,12 @@ struct AttachOptions {
 
 const char* kAttachUsage =
     "Usage: zorbella attach [--console DIR] [--watch] [NODE]\n"
-    "       zorbella attach [--console DIR] --list [--json]\n";
+    "       zorbella attach [--console DIR] --list [--json]\n"
+    "Shows a running door's screen and status line and sends it the sysop's keys;\n"
+    "Ctrl-] detaches. --watch only shows. --list prints every running door (node,\n"
+    "caller, minutes left, wiring, speed, seconds idle), --json as JSON. DIR is the\n"
+    "doors' console directory, CONSOLE in the current directory when not given.\n"
+    "Exit status: 0 detached or the door ended, 1 cannot attach, 2 bad options.\n";
 
 bool IsNodeName(const std::string& text) {
   size_t dash = text.find('-');
@@ -53,7 +59,10 @@ bool IsNodeName(const std::string& text) {
 bool ParseAttachOptions(const std::vector<std::string>& args, AttachOptions& options, std::string& message) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--list") {
+    if (arg == "--help") {
+      options.help = true;
+      return true;
+    } else if (arg == "--list") {
       options.list = true;
     } else if (arg == "--json") {
       options.json = true;
@@ -73,7 +82,8 @@ bool ParseAttachOptions(const std::vector<std::string>& args, AttachOptions& opt
     }
   }
   if (options.json && !options.list) message = "--json goes with --list";
-  if (options.list && (options.watch || !options.node.empty())) message = "--list takes no NODE and no --watch";
+  if (options.list && (options.watch || !options.node.empty()))
+    message = "--list takes no NODE and no --watch";
   return message.empty();
 }
 
@@ -99,7 +109,8 @@ bool ReceiveMessage(int fd, std::string& buffer, WireType& type, std::string& pa
     if (taken != WireTake::kNone) return taken == WireTake::kMessage;
     int wait = -1;
     if (timeoutMs >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       wait = static_cast<int>(left.count());
     }
@@ -120,7 +131,8 @@ std::vector<ServedNode> Matching(const std::vector<ServedNode>& nodes, const std
   std::vector<ServedNode> matching;
   for (const ServedNode& served : nodes) {
     bool bare = name.find('-') == std::string::npos;
-    if (name.empty() || served.label == name || (bare && std::to_string(served.node) == std::to_string(std::stol(name)))) {
+    if (name.empty() || served.label == name ||
+        (bare && std::to_string(served.node) == std::to_string(std::stol(name)))) {
       matching.push_back(served);
     }
   }
@@ -162,17 +174,20 @@ std::string JsonString(const std::string& utf8) {
 
 std::string ListingLine(const CallListing& l, const std::string& label) {
   return label + "  " + Utf8OfCp437(l.caller) + "  " + std::to_string(l.minutesLeft) + " min left  " +
-         Utf8OfCp437(l.wiring) + "  " + std::to_string(l.speed) + " bps  idle " + std::to_string(l.idleSeconds) + " s";
+         Utf8OfCp437(l.wiring) + "  " + std::to_string(l.speed) + " bps  idle " +
+         std::to_string(l.idleSeconds) + " s";
 }
 
 std::string ListingJson(const CallListing& l) {
   return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + JsonString(Utf8OfCp437(l.caller)) +
-         ", \"minutes_left\": " + std::to_string(l.minutesLeft) + ", \"wiring\": " + JsonString(Utf8OfCp437(l.wiring)) +
-         ", \"speed\": " + std::to_string(l.speed) + ", \"idle_seconds\": " + std::to_string(l.idleSeconds) + "}";
+         ", \"minutes_left\": " + std::to_string(l.minutesLeft) +
+         ", \"wiring\": " + JsonString(Utf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
+         ", \"idle_seconds\": " + std::to_string(l.idleSeconds) + "}";
 }
 
 bool AskListing(int fd, CallListing& listing) {
-  if (!SendAll(fd, WireMessage(WireType::kHello, std::string(1, static_cast<char>(ConsoleRole::kList))))) return false;
+  if (!SendAll(fd, WireMessage(WireType::kHello, std::string(1, static_cast<char>(ConsoleRole::kList)))))
+    return false;
   std::string buffer, payload;
   WireType type;
   if (!ReceiveMessage(fd, buffer, type, payload, kAnswerWaitMs)) return false;
@@ -183,7 +198,8 @@ int List(const std::string& directory, bool json) {
   std::vector<ServedNode> nodes;
   std::string reason;
   if (!ListServedNodes(directory, nodes, reason)) {
-    if (errno == ENOENT) nodes.clear();  // no console directory: no door has served one
+    if (errno == ENOENT)
+      nodes.clear();  // no console directory: no door has served one
     else {
       Say(reason);
       return kCannotAttach;
@@ -195,7 +211,8 @@ int List(const std::string& directory, bool json) {
     int fd = ConnectLive(served, refused);
     if (fd < 0) continue;
     CallListing listing;
-    if (AskListing(fd, listing)) lines.push_back(json ? ListingJson(listing) : ListingLine(listing, served.label));
+    if (AskListing(fd, listing))
+      lines.push_back(json ? ListingJson(listing) : ListingLine(listing, served.label));
     close(fd);
   }
   if (json) {
@@ -243,7 +260,8 @@ int ConnectToNamedNode(const AttachOptions& options, const std::string& director
 // the sysop's keys sent, and the shell relayed while one runs.
 class AttachedTerminal {
  public:
-  AttachedTerminal(int fd, bool watch, HostTerminal& terminal) : fd_(fd), watch_(watch), terminal_(terminal) {}
+  AttachedTerminal(int fd, bool watch, HostTerminal& terminal)
+      : fd_(fd), watch_(watch), terminal_(terminal) {}
   int Run(std::string buffer);
 
  private:
@@ -403,6 +421,10 @@ int RunAttach(const std::vector<std::string>& args) {
   if (!ParseAttachOptions(args, options, message)) {
     std::fprintf(stderr, "zorbella attach: %s\n%s", message.c_str(), kAttachUsage);
     return kBadOptions;
+  }
+  if (options.help) {
+    std::fputs(kAttachUsage, stdout);
+    return kAttached;
   }
   std::string directory = ConsoleDirectoryPath(options.directory);
   if (options.list) return List(directory, options.json);

@@ -22,7 +22,8 @@ std::string CurrentDirectory() {
 }
 
 bool AllDigits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 // "NODE1.SOCK" gives node 1 and label "1"; "NODE1-4242.SOCK" node 1, label "1-4242".
@@ -35,7 +36,8 @@ bool ParseSocketName(const std::string& name, ServedNode& served) {
   size_t dash = label.find('-');
   std::string node = label.substr(0, dash);
   if (!AllDigits(node) || node.size() > 5) return false;
-  if (dash != std::string::npos && (!AllDigits(label.substr(dash + 1)) || label.size() - dash > 12)) return false;
+  if (dash != std::string::npos && (!AllDigits(label.substr(dash + 1)) || label.size() - dash > 12))
+    return false;
   served.node = std::stoi(node);
   served.label = label;
   return true;

@@ -27,6 +27,8 @@ constexpr int kBacklog = 8;
 constexpr size_t kMostClients = 16;
 constexpr size_t kMostQueuedOutput = 4 * 1024 * 1024;  // a viewer that takes nothing is dropped
 constexpr size_t kMostQueuedKeys = 64;
+constexpr size_t kMostKeptEvents = 256;       // a door that never takes them keeps the first ones
+constexpr size_t kShellBacklog = 256 * 1024;  // the shell's output waits while this much is unsent
 constexpr int kFinalFlushMs = 200;
 constexpr int kShellHangUpGraceMs = 3000;
 constexpr uint16_t kF5 = kScanF5 << 8;
@@ -137,10 +139,11 @@ void WaitForShell(pid_t child) {
 
 }  // namespace
 
-std::unique_ptr<ConsoleServer> ConsoleServer::Start(const std::string& directory, int node, const VideoMemory& video,
-                                                    std::string& reason) {
+std::unique_ptr<ConsoleServer> ConsoleServer::Start(const std::string& directory, int node,
+                                                    const VideoMemory& video, std::string& reason) {
   if (!PrepareConsoleDirectory(directory, reason)) return nullptr;
-  std::string temporary = directory + "/.NODE" + std::to_string(node) + "-" + std::to_string(getpid()) + ".new";
+  std::string temporary =
+      directory + "/.NODE" + std::to_string(node) + "-" + std::to_string(getpid()) + ".new";
   if (temporary.size() + 16 >= sizeof(sockaddr_un::sun_path)) {
     reason = directory + " is too long a path for a socket";
     return nullptr;
@@ -292,7 +295,7 @@ void ConsoleServer::Greet(Client& client, const std::string& payload) {
   client.role = role;
   if (role == ConsoleRole::kAttach || role == ConsoleRole::kWatch) {
     client.out += Frame();
-    if (role == ConsoleRole::kAttach) events_.push_back({ConsoleEventKind::kAttached});
+    if (role == ConsoleRole::kAttach) Note(ConsoleEventKind::kAttached);
     return;
   }
   client.out += ListingMessage();
@@ -311,8 +314,8 @@ void ConsoleServer::PushKeys(KeyBuffer& keys) {
   while (!keys_.empty() && keys.HasRoom()) {
     uint16_t key = keys_.front();
     keys_.pop_front();
-    if (key == kF8) events_.push_back({ConsoleEventKind::kSendBackKey});
-    if (key == kF5) events_.push_back({ConsoleEventKind::kShellKey});
+    if (key == kF8) Note(ConsoleEventKind::kSendBackKey);
+    if (key == kF5) Note(ConsoleEventKind::kShellKey);
     keys.Push(key);
   }
 }
@@ -359,7 +362,7 @@ void ConsoleServer::Drop(Client& client) {
   close(client.fd);
   client.gone = true;
   if (client.greeted && client.role == ConsoleRole::kAttach && !client.closing) {
-    events_.push_back({ConsoleEventKind::kDetached});
+    Note(ConsoleEventKind::kDetached);
     keys_.clear();
   }
 }
@@ -372,12 +375,9 @@ void ConsoleServer::RemoveGone() {
 std::string ConsoleServer::Frame() const { return WireMessage(WireType::kFrame, FramePayload(video_)); }
 
 std::string ConsoleServer::ListingMessage() const {
-  CallListing listing{node_,
-                      Printable(facts_.caller),
-                      facts_.minutesLeft,
-                      Printable(MachineSetting("wiring")),
-                      facts_.speed,
-                      facts_.idleSeconds};
+  CallListing listing{
+      node_,        Printable(facts_.caller), facts_.minutesLeft, Printable(MachineSetting("wiring")),
+      facts_.speed, facts_.idleSeconds};
   return WireMessage(WireType::kCallFacts, CallListingPayload(listing));
 }
 
@@ -391,6 +391,10 @@ ConsoleServer::Client* ConsoleServer::Console() const {
 }
 
 bool ConsoleServer::Attached() const { return Console() != nullptr; }
+
+void ConsoleServer::Note(ConsoleEventKind kind) {
+  if (events_.size() < kMostKeptEvents) events_.push_back({kind});
+}
 
 std::vector<ConsoleEvent> ConsoleServer::TakeEvents() {
   std::vector<ConsoleEvent> taken;
@@ -416,7 +420,9 @@ void ConsoleServer::RunShell() {
       detached = true;
       break;
     }
-    pollfd fds[2] = {{master, POLLIN, 0}, {console->fd, static_cast<short>(POLLIN | (console->out.empty() ? 0 : POLLOUT)), 0}};
+    short shellEvents = console->out.size() < kShellBacklog ? POLLIN : 0;
+    short consoleEvents = static_cast<short>(POLLIN | (console->out.empty() ? 0 : POLLOUT));
+    pollfd fds[2] = {{master, shellEvents, 0}, {console->fd, consoleEvents, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buffer[4096];

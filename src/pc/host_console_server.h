@@ -25,8 +25,8 @@ class ConsoleServer {
  public:
   // Serves node's console in directory (see host_console_directory.h); nullptr
   // with the reason when it cannot. video is the screen it shows.
-  static std::unique_ptr<ConsoleServer> Start(const std::string& directory, int node, const VideoMemory& video,
-                                              std::string& reason);
+  static std::unique_ptr<ConsoleServer> Start(const std::string& directory, int node,
+                                              const VideoMemory& video, std::string& reason);
   ~ConsoleServer();
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;
@@ -80,6 +80,7 @@ class ConsoleServer {
   void Flush(Client& client);
   void FlushAll();
   void Drop(Client& client);
+  void Note(ConsoleEventKind kind);
   void RemoveGone();
   std::string Frame() const;
   std::string ListingMessage() const;

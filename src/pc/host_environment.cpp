@@ -34,13 +34,16 @@ HostEnvironment::HostEnvironment(HostTerminal* terminal) : terminal_(terminal) {
 
 HostEnvironment::~HostEnvironment() = default;
 
-bool HostEnvironment::LocalConsolePresent() { return TerminalPresent() || (console_ && console_->Attached()); }
+bool HostEnvironment::LocalConsolePresent() {
+  return TerminalPresent() || (console_ && console_->Attached());
+}
 
 void HostEnvironment::ServeConsole(int node) {
   if (terminal_ || consoleAsked_) return;
   consoleAsked_ = true;
   std::string reason;
   std::string directory = ConsoleDirectoryPath(MachineSetting("console"));
+  node = std::max(node, 0);  // a drop file's negative node is served as node 0
   console_ = ConsoleServer::Start(directory, node, Machine::Current().video, reason);
   if (console_ || StandardErrorIsCallersLine()) return;
   std::fprintf(stderr, "zorbella: node %d serves no sysop console: %s\n", node, reason.c_str());

@@ -23,7 +23,8 @@ namespace {
 
 using std::chrono::seconds;
 
-const std::string kRecord = "JOHN Q PUBLIC" + std::string(12, ' ') + std::string("\x03\0\x02\0\x01\0\x78\0", 8);
+const std::string kRecord =
+    "JOHN Q PUBLIC" + std::string(12, ' ') + std::string("\x03\0\x02\0\x01\0\x78\0", 8);
 
 // A door directory for a remote caller on COM1 of the given node (kept by
 // DUMMYLOK.DAT), with the caller's record.
@@ -315,7 +316,8 @@ TEST(ConsoleProcess, ListShowsEveryRunningDoor) {
   EXPECT_EQ(list.status, 0);
   std::vector<std::string> expected = {
       "1  JOHN Q PUBLIC  60 min left  " + first.LinePath() + "  2400 bps  idle ",
-      "1-" + std::to_string(third.Pid()) + "  JOHN Q PUBLIC  60 min left  " + third.LinePath() + "  2400 bps  idle ",
+      "1-" + std::to_string(third.Pid()) + "  JOHN Q PUBLIC  60 min left  " + third.LinePath() +
+          "  2400 bps  idle ",
       "2  JOHN Q PUBLIC  60 min left  " + second.LinePath() + "  2400 bps  idle ",
   };
   std::vector<std::string> lines = SplitLines(list.out);
@@ -324,10 +326,11 @@ TEST(ConsoleProcess, ListShowsEveryRunningDoor) {
 
   PipedRun json = RunWithPipes({"attach", "--console", consoleDir, "--list", "--json"});
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out.rfind("[{\"node\": 1, \"caller\": \"JOHN Q PUBLIC\", \"minutes_left\": 60, \"wiring\": \"" +
-                               first.LinePath() + "\", \"speed\": 2400, \"idle_seconds\": ",
-                           0),
-            0u)
+  EXPECT_EQ(
+      json.out.rfind("[{\"node\": 1, \"caller\": \"JOHN Q PUBLIC\", \"minutes_left\": 60, \"wiring\": \"" +
+                         first.LinePath() + "\", \"speed\": 2400, \"idle_seconds\": ",
+                     0),
+      0u)
       << json.out;
   EXPECT_NE(json.out.find("{\"node\": 2, "), std::string::npos) << json.out;
   EXPECT_EQ(json.out.substr(json.out.size() - 3), "}]\n") << json.out;
@@ -348,8 +351,8 @@ TEST(ConsoleProcess, AConsoleDirectoryOpenToOthersIsNotUsedAndTheDoorSaysSo) {
   chmod(consoleDir.c_str(), 0777);
   HeadlessDoor door(dir.Path(), consoleDir);
   ASSERT_TRUE(door.WaitForCaller("Press any key to continue"));
-  EXPECT_NE(ReadText(dir.Path() + "/stderr.txt").find("node 1 serves no sysop console: " + consoleDir +
-                                                      " is open to other users"),
+  EXPECT_NE(ReadText(dir.Path() + "/stderr.txt")
+                .find("node 1 serves no sysop console: " + consoleDir + " is open to other users"),
             std::string::npos)
       << ReadText(dir.Path() + "/stderr.txt");
   EXPECT_NE(access((consoleDir + "/NODE1.SOCK").c_str(), F_OK), 0);

@@ -28,7 +28,8 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode;
 }
 
-std::unique_ptr<pc::ConsoleServer> Serve(const std::string& directory, int node, const pc::VideoMemory& video) {
+std::unique_ptr<pc::ConsoleServer> Serve(const std::string& directory, int node,
+                                         const pc::VideoMemory& video) {
   std::string reason;
   auto server = pc::ConsoleServer::Start(directory, node, video, reason);
   EXPECT_TRUE(server) << reason;
@@ -51,7 +52,9 @@ std::string Hello(pc::ConsoleRole role) {
 
 std::string KeyMessage(uint16_t key) { return pc::WireMessage(pc::WireType::kKey, pc::Uint16Payload(key)); }
 
-void SendText(int fd, const std::string& bytes) { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+void SendText(int fd, const std::string& bytes) {
+  ASSERT_EQ(send(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+}
 
 // Feeds the server until the condition holds (a few hundred rounds at most).
 template <typename Condition>
@@ -207,7 +210,8 @@ TEST(ConsoleServer, AnotherUserIsRefusedByHisCredentialsAlone) {
       if (n <= 0) _exit(4);
       got.append(buffer, static_cast<size_t>(n));
     }
-    bool refused = type == pc::WireType::kRefused && payload.find("only the door's own user") != std::string::npos;
+    bool refused =
+        type == pc::WireType::kRefused && payload.find("only the door's own user") != std::string::npos;
     _exit(refused ? 0 : 5);
   }
   pc::KeyBuffer keys;
