@@ -265,6 +265,7 @@ class AttachedTerminal {
   int Run(std::string buffer);
 
  private:
+  bool Receive(std::string& buffer);
   bool TakeMessages(std::string& buffer);
   bool Handle(WireType type, const std::string& payload);
   bool SendKeys();
@@ -283,6 +284,7 @@ class AttachedTerminal {
   winsize size_{};
 };
 
+// Until the sysop detaches (Ctrl-], or his terminal goes) or the door ends.
 int AttachedTerminal::Run(std::string buffer) {
   if (!TakeMessages(buffer)) return kAttached;
   for (;;) {
@@ -291,17 +293,23 @@ int AttachedTerminal::Run(std::string buffer) {
       if (errno != EINTR) break;
       if (inShell_) SendWindowSize();
     }
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;  // the sysop's terminal has gone
     if (inShell_ ? (fds[0].revents & POLLIN) && !RelayShellInput() : !SendKeys()) break;
     if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    char chunk[16384];
-    ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the door has ended
-    buffer.append(chunk, static_cast<size_t>(n));
-    if (!TakeMessages(buffer)) break;
+    if (!Receive(buffer)) break;  // the door has ended
   }
   if (inShell_) EndShell();
   return kAttached;
+}
+
+// Takes what the door sent and acts on its whole messages; false at the end.
+bool AttachedTerminal::Receive(std::string& buffer) {
+  char chunk[16384];
+  ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+  if (n < 0 && errno == EINTR) return true;
+  if (n <= 0) return false;
+  buffer.append(chunk, static_cast<size_t>(n));
+  return TakeMessages(buffer);
 }
 
 bool AttachedTerminal::TakeMessages(std::string& buffer) {

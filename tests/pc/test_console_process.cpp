@@ -223,6 +223,17 @@ TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
   EXPECT_TRUE(again.WaitFor("JOHN Q PUBLIC")) << "the console can be attached again";
 }
 
+TEST(ConsoleProcess, ClosingTheAttachedTerminalMidChatEndsTheChat) {
+  AttachedCall call;
+  ASSERT_TRUE(call.ready);
+  call.sysop->SendKeys({"F10"});
+  ASSERT_TRUE(call.door.WaitForCaller("Hi, This is FRED SMITH"));
+  call.sysop.reset();  // the sysop's window closes
+  EXPECT_TRUE(call.door.WaitForCaller("View the rules?"));
+  call.door.Type("y");
+  EXPECT_TRUE(call.door.WaitForCaller("]: Y"));
+}
+
 TEST(ConsoleProcess, F5RunsAShellOnTheAttachedTerminalAndComesBack) {
   AttachedCall call;
   ASSERT_TRUE(call.ready);
