@@ -13,9 +13,9 @@
 
 #include "pc/host_console_directory.h"
 #include "pc/host_ports.h"
-#include "pc/machine_settings.h"
 #include "pc/host_shell.h"
 #include "pc/host_signals.h"
+#include "pc/machine_settings.h"
 
 namespace pc {
 namespace {

@@ -55,7 +55,8 @@ class MachineHost {
   virtual void RunShell(Machine& /*machine*/) {}
 
   // Whether the sysop's screen and keyboard are attached: false when the PC runs
-  // without a terminal, or once that terminal has gone away.
+  // without a terminal and no sysop is attached to its served console, or once
+  // that terminal has gone away.
   virtual bool LocalConsolePresent() { return true; }
 
   // The program knows its node number: a host without a terminal serves the
