@@ -184,6 +184,72 @@ TEST(ConsoleServer, TheAttachedSysopsKeysGoToTheKeyboardAndItsEventsAreKept) {
   EXPECT_EQ(events[2].kind, pc::ConsoleEventKind::kDetached);
 }
 
+TEST(ConsoleWire, AMessageIsTakenWholeAndAnOverlongOneIsBroken) {
+  std::string message = pc::WireMessage(pc::WireType::kKey, pc::Uint16Payload(0x4200));
+  pc::WireType type;
+  std::string payload;
+  std::string part = message.substr(0, 4);
+  EXPECT_EQ(pc::TakeWireMessage(part, type, payload), pc::WireTake::kNone);
+  std::string two = message + message;
+  EXPECT_EQ(pc::TakeWireMessage(two, type, payload), pc::WireTake::kMessage);
+  EXPECT_EQ(type, pc::WireType::kKey);
+  EXPECT_EQ(pc::ReadUint16(payload, 0), 0x4200);
+  EXPECT_EQ(two, message);
+  std::string overlong = std::string("K") + std::string("\xff\xff\xff\x7f", 4);
+  EXPECT_EQ(pc::TakeWireMessage(overlong, type, payload), pc::WireTake::kBroken);
+}
+
+TEST(ConsoleServer, AConnectionSendingNoiseIsDroppedAndTheNextOneAttaches) {
+  TempDirectory dir;
+  pc::VideoMemory video;
+  auto server = Serve(dir.Path() + "/CONSOLE", 1, video);
+  ASSERT_TRUE(server);
+  int noisy = pc::ConnectToConsole(server->SocketPath());
+  ASSERT_GE(noisy, 0);
+  SendText(noisy, "\xff\xff\xff\xff\xff\xff line noise");
+  pc::KeyBuffer keys;
+  char byte;
+  ASSERT_TRUE(FeedUntil(*server, keys, [&] { return recv(noisy, &byte, 1, MSG_DONTWAIT) == 0; }))
+      << "the noisy connection is closed";
+  close(noisy);
+  int fd = pc::ConnectToConsole(server->SocketPath());
+  ASSERT_GE(fd, 0);
+  SendText(fd, Hello(pc::ConsoleRole::kAttach));
+  EXPECT_TRUE(FeedUntil(*server, keys, [&] { return server->Attached(); }));
+  EXPECT_EQ(keys.Size(), 0u);
+  close(fd);
+}
+
+TEST(ConsoleServer, AListingShowsControlCharactersAsQuestionMarks) {
+  TempDirectory dir;
+  pc::VideoMemory video;
+  auto server = Serve(dir.Path() + "/CONSOLE", 4, video);
+  ASSERT_TRUE(server);
+  server->SetCallFacts({"EVIL\x1b[2JNAME\x07", 42, 14400, 9});
+  int fd = pc::ConnectToConsole(server->SocketPath());
+  ASSERT_GE(fd, 0);
+  SendText(fd, Hello(pc::ConsoleRole::kList));
+  pc::KeyBuffer keys;
+  std::string got, payload;
+  pc::WireType type;
+  char buffer[512];
+  FeedUntil(*server, keys, [&] {
+    ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) got.append(buffer, static_cast<size_t>(n));
+    return pc::TakeWireMessage(got, type, payload) == pc::WireTake::kMessage;
+  });
+  close(fd);
+  ASSERT_EQ(type, pc::WireType::kCallFacts);
+  pc::CallListing listing;
+  ASSERT_TRUE(pc::ReadCallListingPayload(payload, listing));
+  EXPECT_EQ(listing.node, 4);
+  EXPECT_EQ(listing.caller, "EVIL?[2JNAME?");
+  EXPECT_EQ(listing.minutesLeft, 42);
+  EXPECT_EQ(listing.speed, 14400);
+  EXPECT_EQ(listing.idleSeconds, 9);
+  EXPECT_FALSE(server->Attached());
+}
+
 // With the directory and socket opened to everyone, another user still gets in
 // no further than the door's refusal: the peer's credentials are checked.
 TEST(ConsoleServer, AnotherUserIsRefusedByHisCredentialsAlone) {
