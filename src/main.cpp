@@ -9,6 +9,7 @@
 #include "game/zorbella.h"
 #include "pc/clock_source.h"
 #include "pc/dosfile.h"
+#include "pc/host_console_client.h"
 #include "pc/host_environment.h"
 #include "pc/host_ports.h"
 #include "pc/host_signals.h"
@@ -119,6 +120,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"scores", RunScoresCommand},
+    {"attach", pc::RunAttach},
 };
 
 }  // namespace

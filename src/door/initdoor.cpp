@@ -22,6 +22,7 @@
 #include "door/status.h"
 #include "door/wait.h"
 #include "game/random.h"
+#include "pc/console_service.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
 
@@ -339,6 +340,7 @@ void BeginDoorStart() {
 }
 
 void FinishDoorStart() {
+  pc::ServeConsoleAsNode(DoorSession.NodeNumber);
   StatusLine(0);
   HookCtrlBreak();
   DoorCls();

@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <vector>
 
+#include "pc/host_console_directory.h"
+#include "pc/host_ports.h"
+#include "pc/host_shell.h"
 #include "pc/host_signals.h"
+#include "pc/machine_settings.h"
 
 namespace pc {
 namespace {
@@ -24,24 +28,35 @@ constexpr int kHostWaitMs = 10;        // a file lock held by another program
 constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
-const char* ShellPath() {
-  const char* shell = std::getenv("SHELL");
-  return shell && *shell ? shell : "/bin/sh";
-}
-
-// The child gets the signals' usual meaning back before it becomes the shell.
-[[noreturn]] void ExecShell() {
-  const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP};
-  for (int s : signals) signal(s, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  const char* shell = ShellPath();
-  execl(shell, shell, static_cast<char*>(nullptr));
-  _exit(127);
-}
-
 }  // namespace
+
+HostEnvironment::HostEnvironment(HostTerminal* terminal) : terminal_(terminal) {}
+
+HostEnvironment::~HostEnvironment() = default;
+
+bool HostEnvironment::LocalConsolePresent() {
+  return TerminalPresent() || (console_ && console_->Attached());
+}
+
+void HostEnvironment::ServeConsole(int node) {
+  if (terminal_ || consoleAsked_) return;
+  consoleAsked_ = true;
+  std::string reason;
+  std::string directory = ConsoleDirectoryPath(MachineSetting("console"));
+  node = std::max(node, 0);  // a drop file's negative node is served as node 0
+  console_ = ConsoleServer::Start(directory, node, Machine::Current().video, reason);
+  if (console_ || StandardErrorIsCallersLine()) return;
+  std::fprintf(stderr, "zorbella: node %d serves no sysop console: %s\n", node, reason.c_str());
+}
+
+void HostEnvironment::NoteCallFacts(const ConsoleCallFacts& facts) {
+  if (console_) console_->SetCallFacts(facts);
+}
+
+std::vector<ConsoleEvent> HostEnvironment::TakeConsoleEvents() {
+  if (!console_) return {};
+  return console_->TakeEvents();
+}
 
 void HostEnvironment::WatchLine(LineStack* line) {
   line->Watch().SetHangupSignalDropsCarrier(!terminal_ || line->Endpoint().IsControllingTerminal());
@@ -50,7 +65,8 @@ void HostEnvironment::WatchLine(LineStack* line) {
 
 void HostEnvironment::Feed(Machine& machine) {
   NoticeLostTerminal();
-  if (!LocalConsolePresent()) return;
+  if (console_) console_->Feed(machine.keys);
+  if (!TerminalPresent()) return;
   uint16_t key = 0;
   while (machine.keys.HasRoom() && terminal_->ReadKey(key)) machine.keys.Push(key);
 }
@@ -72,7 +88,8 @@ void HostEnvironment::Draw(Machine& machine) {
   lastDraw_ = Clock::now();
   if (!machine.video.dirty) return;
   machine.video.dirty = false;
-  if (!LocalConsolePresent()) return;
+  if (console_) console_->ShowScreen();
+  if (!TerminalPresent()) return;
   const VideoMemory& v = machine.video;
   terminal_->Draw(v.cells, v.row, v.col, v.cursorShape);
 }
@@ -110,7 +127,7 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
 // sysop terminal that hangs up leaves the set for good.
 void HostEnvironment::Sleep(Machine& machine) {
   std::vector<pollfd> fds;
-  bool watchKeys = LocalConsolePresent() && machine.keys.HasRoom();
+  bool watchKeys = TerminalPresent() && machine.keys.HasRoom();
   if (watchKeys) fds.push_back({terminal_->KeyDescriptor(), POLLIN, 0});
   for (LineStack* line : lines_) {
     Line& endpoint = line->Endpoint();
@@ -118,8 +135,11 @@ void HostEnvironment::Sleep(Machine& machine) {
     if (endpoint.WaitDescriptor() < 0 || !line->CarrierDetect() || !line->WantsInput()) continue;
     fds.push_back({endpoint.WaitDescriptor(), POLLIN, 0});
   }
+  size_t consoleFds = fds.size();
+  if (console_) console_->AddToPoll(fds);
   poll(fds.data(), fds.size(), SleepTimeoutMs(machine));
   if (watchKeys && (fds[0].revents & kGone)) terminalLost_ = true;
+  if (console_) console_->TakePollResults(fds.data() + consoleFds, fds.size() - consoleFds);
 }
 
 void HostEnvironment::PushLines() {
@@ -139,9 +159,21 @@ bool HostEnvironment::HangupSignalIsTheTerminals() const {
   return true;
 }
 
-// The sysop's screen and keyboard are there when the PC runs on a terminal.
+// The shell runs on the sysop's terminal: the PC's own, or the attached one.
 void HostEnvironment::RunShell(Machine& machine) {
-  if (!LocalConsolePresent()) return;  // no local console to run it on
+  PushLines();  // what the program sent before the shell goes to the caller now
+  if (TerminalPresent()) {
+    RunShellOnTerminal(machine);
+    return;
+  }
+  if (!console_ || !console_->Attached()) return;  // no console to run it on
+  Draw(machine);
+  console_->RunShell();
+  machine.video.dirty = true;
+  Draw(machine);
+}
+
+void HostEnvironment::RunShellOnTerminal(Machine& machine) {
   Draw(machine);
   terminal_->Suspend();
   pid_t child = fork();

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
+#include "pc/host_console_server.h"
 #include "pc/host_terminal.h"
 #include "pc/machine.h"
 #include "pc/line_stack.h"
@@ -15,7 +17,8 @@ class HostEnvironment : public MachineHost {
  public:
   // terminal may be null: the local screen then exists in memory only and there
   // is no local keyboard.
-  explicit HostEnvironment(HostTerminal* terminal) : terminal_(terminal) {}
+  explicit HostEnvironment(HostTerminal* terminal);
+  ~HostEnvironment() override;
 
   // A line whose endpoint's descriptors wake the machine while it sleeps. SIGHUP
   // is its hang-up when there is no sysop terminal, or when the endpoint is the
@@ -27,7 +30,13 @@ class HostEnvironment : public MachineHost {
   void Present(Machine& machine) override;
   bool ShouldPollDevices() override;
   void RunShell(Machine& machine) override;
-  bool LocalConsolePresent() override { return terminal_ && !terminalLost_; }
+  // The terminal's, or that of a sysop attached to the served console.
+  bool LocalConsolePresent() override;
+  // Without a terminal: serves the node's console in the console directory (the
+  // "console" setting, else CONSOLE in the current directory).
+  void ServeConsole(int node) override;
+  void NoteCallFacts(const ConsoleCallFacts& facts) override;
+  std::vector<ConsoleEvent> TakeConsoleEvents() override;
 
   // Draws the screen now if it changed.
   void Draw(Machine& machine);
@@ -40,9 +49,13 @@ class HostEnvironment : public MachineHost {
   void PushLines();
   void NoticeLostTerminal();
   bool HangupSignalIsTheTerminals() const;
+  bool TerminalPresent() const { return terminal_ && !terminalLost_; }
+  void RunShellOnTerminal(Machine& machine);
 
   HostTerminal* terminal_;
   bool terminalLost_ = false;
+  std::unique_ptr<ConsoleServer> console_;
+  bool consoleAsked_ = false;
   std::vector<LineStack*> lines_;
   Clock::time_point lastDevicePoll_{};
   Clock::time_point lastDraw_{};

@@ -40,7 +40,8 @@ uint16_t BiosKeyPeek();
 uint16_t BiosKeyRead();
 
 // Whether a sysop's keyboard and screen are attached to the PC: false when it runs
-// without a terminal, or once that terminal has gone away.
+// without a terminal and no sysop is attached to its served console, or once that
+// terminal has gone away.
 bool BiosLocalConsolePresent();
 
 }  // namespace pc

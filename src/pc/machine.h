@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/ansi_console.h"
 #include "pc/clock_source.h"
+#include "pc/console_service.h"
 #include "pc/drives.h"
 #include "pc/key_buffer.h"
 #include "pc/line.h"
@@ -54,8 +56,17 @@ class MachineHost {
   virtual void RunShell(Machine& /*machine*/) {}
 
   // Whether the sysop's screen and keyboard are attached: false when the PC runs
-  // without a terminal, or once that terminal has gone away.
+  // without a terminal and no sysop is attached to its served console, or once
+  // that terminal has gone away.
   virtual bool LocalConsolePresent() { return true; }
+
+  // The program knows its node number: a host without a terminal serves the
+  // node's console to a sysop who attaches.
+  virtual void ServeConsole(int /*node*/) {}
+  // What the console's list of running doors shows about the call.
+  virtual void NoteCallFacts(const ConsoleCallFacts& /*facts*/) {}
+  // The console's events since the last call.
+  virtual std::vector<ConsoleEvent> TakeConsoleEvents() { return {}; }
 };
 
 // The serial ports the PC can have.

@@ -149,6 +149,12 @@ bool TakeDrive(const std::string& value, std::vector<DriveMapping>& drives, std:
   return true;
 }
 
+// The caller's line as the sysop wrote it, for the call log and the console's
+// list of running doors: COM1's, else COM2's.
+void NoteWiring(const std::string& option, const std::string& value, MachineOptions& options) {
+  if (option == "--com1" || options.settings.count("wiring") == 0) options.settings["wiring"] = value;
+}
+
 }  // namespace
 
 bool ParsePortWiring(const std::string& text, PortWiring& wiring, std::string& message) {
@@ -204,8 +210,9 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
     if (arg == "--com1" || arg == "--com2") {
       taken = TakeValue(args, i, "a LINE", value, message) &&
               TakePort(arg, value, arg == "--com1" ? options.com1 : options.com2, message);
-      // The wiring of the caller's line as the sysop wrote it, for the call log.
-      if (taken && options.settings.count("wiring") == 0) options.settings["wiring"] = value;
+      if (taken) NoteWiring(arg, value, options);
+    } else if (arg == "--console") {
+      taken = TakeValue(args, i, "a DIR", value, message) && TakeSetting(arg, value, options.settings, message);
     } else if (arg == "--drive") {
       taken = TakeValue(args, i, "X=DIR", value, message) && TakeDrive(value, options.drives, message);
     } else if (arg == "--drop-file") {
@@ -222,9 +229,10 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
 
 std::string UsageText() {
   return "Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n"
-         "                [--drop-file PATH]\n"
-         "                [--log FILE]\n"
+         "                [--drop-file PATH] [--log FILE] [--console DIR]\n"
          "       zorbella scores COMMAND...   (zorbella scores --help)\n"
+         "       zorbella attach [--console DIR] [--watch] [NODE]\n"
+         "       zorbella attach [--console DIR] --list [--json]\n"
          "       zorbella --help | --version\n"
          "\n"
          "Runs the ZORBELLA door on its PC. A serial port has a line only when it is\n"
@@ -253,6 +261,10 @@ std::string UsageText() {
          "\n"
          "The local screen and keyboard are the terminal the door was started on, if\n"
          "any. A local login without a terminal plays on COM1 when it has a line.\n"
+         "A door without a terminal serves them on the socket NODE<n>.SOCK in the\n"
+         "console directory (--console DIR, else CONSOLE in the door's directory),\n"
+         "for `zorbella attach`; Ctrl-] detaches. `attach --list` shows every running\n"
+         "door; attach exits 0 when detached or the door ends, 1 when it cannot attach.\n"
          "When the caller hangs up, the door ends within a second as a lost carrier\n"
          "(exit status 0), with every file intact.\n"
          "\n"

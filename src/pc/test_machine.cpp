@@ -159,6 +159,9 @@ class ScriptHost : public MachineHost {
 
   bool LocalConsolePresent() override { return localConsole.At(elapsed); }
 
+  void ServeConsole(int node) override { consoleNode = node; }
+  void NoteCallFacts(const ConsoleCallFacts& facts) override { callFacts = facts; }
+
   void Script(int64_t at) { lastScripted = std::max(lastScripted, at); }
 
   VirtualClock clock;
@@ -169,6 +172,8 @@ class ScriptHost : public MachineHost {
   CallerLine* line = nullptr;
   int shellsRun = 0;
   int64_t shellMicros = 0;
+  int consoleNode = -1;
+  ConsoleCallFacts callFacts;
 
  private:
   int64_t NextEvent() const {
@@ -399,6 +404,10 @@ bool TestMachine::Ended() const { return impl_->ended; }
 int TestMachine::ExitStatus() const { return impl_->status; }
 
 int TestMachine::ShellsRun() const { return impl_->host.shellsRun; }
+
+int TestMachine::ServedConsoleNode() const { return impl_->host.consoleNode; }
+
+ConsoleCallFacts TestMachine::ToldCallFacts() const { return impl_->host.callFacts; }
 
 void TestMachine::SetShellSeconds(double seconds) {
   impl_->host.shellMicros = static_cast<int64_t>(seconds * kMicrosPerSecond);

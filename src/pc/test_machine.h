@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/console_service.h"
 #include "pc/video.h"
 
 namespace pc {
@@ -85,6 +86,11 @@ class TestMachine {
   int ShellsRun() const;
   // How long the sysop stays in each shell, in seconds of virtual time (0 unless set).
   void SetShellSeconds(double seconds);
+
+  // The node the program asked the PC to serve its console for (-1: never asked),
+  // and the call's facts it last told the console.
+  int ServedConsoleNode() const;
+  ConsoleCallFacts ToldCallFacts() const;
 
   // The status a run ends with when the program waits for something that never
   // comes: 48 hours of virtual time with nothing scripted (the test fails).

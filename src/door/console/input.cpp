@@ -13,6 +13,7 @@
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/status.h"
+#include "door/sysop_console.h"
 #include "door/timcred.h"
 #include "door/wait.h"
 #include "pc/keyboard.h"
@@ -137,12 +138,15 @@ int16_t DoorInkey() {
   WatchCarrier();
   UpdateStatusClock();
   CheckTimeLeft();
+  TellConsoleAboutTheCall();
   if (DoorSession.LocalMode == 0 && ComRxEmpty() == 0) {
     int16_t byte = ComGetChar();
     if (byte <= 0) return 0;
     return UpperCased(byte);
   }
-  if (LocalKeyPeek() == 0) return 0;
+  bool keyWaits = LocalKeyPeek() != 0;
+  LogConsoleEvents();  // after the peek, so that a sysop key is logged before it acts
+  if (!keyWaits) return 0;
   return LocalKeyAction(LocalKeyRead());
 }
 
