@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "door/call_log.h"
 #include "door/host_config.h"
 #include "door/ip_address.h"
 #include "door/rlogin_session.h"
 #include "door/session.h"
 #include "game/zorbella.h"
+#include "pc/machine_settings.h"
 #include "records/scorefile.h"
 #include "support/door_fixture.h"
 #include "support/file_locked_elsewhere.h"
@@ -84,6 +86,26 @@ TEST_F(RloginCall, ABoardsCallerPlaysUnderHisAliasWithTheBoardsTimeAndName) {
   EXPECT_TRUE(machine.FileExists("BOARDS/ABC/ZORSCORE.DAT"));
   EXPECT_FALSE(machine.FileExists("ZORSCORE.DAT"));
   EXPECT_TRUE(machine.SysopNotes().empty());
+  EXPECT_EQ(machine.ServedConsoleNode(), 1);  // headless, its console served under its node
+}
+
+// A refused call leaves its line in the call log, with the reason and the peer's
+// address but never the secret tried; the log is the only file written.
+TEST_F(RloginCall, ARefusalIsLoggedWithThePeersAddress) {
+  SetUpDoor();
+  pc::SetMachineSettings({{"log", machine.Dir() + "/calls.log"}, {"wiring", "stdio,rlogin"}});
+  machine.CallerTypes(Handshake("guess", "[SEC]Joe", "ansi"));
+  bool refused = RunEndsWith(1);
+  std::string log = machine.FileExists("calls.log") ? machine.ReadFile("calls.log") : "";
+  pc::SetMachineSettings({});
+  ResetCallLog();
+  ASSERT_TRUE(refused);
+  EXPECT_NE(log.find("\tstdio,rlogin\t"), std::string::npos) << log;
+  EXPECT_NE(log.find("\trefused: Access denied (\"[SEC]Joe\": wrong secret) from 203.0.113.9\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("guess"), std::string::npos) << log;
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(RloginCall, ABoardsTop5ShowsOnlyItsOwnCallers) {
