@@ -19,9 +19,9 @@
 #include "door/pcbuser.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
+#include "door/startup_seed.h"
 #include "door/status.h"
 #include "door/wait.h"
-#include "game/random.h"
 #include "pc/console_service.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
@@ -358,7 +358,7 @@ void InitDoor() {
   if (dropFileFailed != 0) {
     StartupFailure(s.PcbMode == 1 ? "Could Not Read PCBOARD.SYS" : "Could Not Read DOOR.SYS");
   }
-  SeedRandomAtStartup();
+  SeedAtStartup();
   if (s.ComPort == 0 && !LocalConsolePresent()) {
     PlayLocalLoginOnCom1();
   } else if (s.LocalMode == 0 && !OpenCallerPort()) {

@@ -10,7 +10,7 @@
 #include "door/node_number.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "game/random.h"
+#include "door/startup_seed.h"
 #include "pc/dos.h"
 #include "pc/line_facts.h"
 #include "pc/program.h"
@@ -177,7 +177,7 @@ void StartRloginCall() {
   DoorSession.LocalMode = 0;
   FillSession(board, alias, facts, node);
   MakeBoardDirectory();
-  SeedRandomAtStartup();
+  SeedAtStartup();
   FinishDoorStart();
 }
 

@@ -15,9 +15,11 @@
 #include "door/session.h"
 #include "door/shown_name.h"
 #include "door/showfile.h"
+#include "door/startup_seed.h"
 #include "door/wait.h"
 #include "game/dice.h"
 #include "game/gameover.h"
+#include "game/random.h"
 #include "game/screen.h"
 #include "game/turns.h"
 #include "pc/dosfile.h"
@@ -184,6 +186,7 @@ void StartBoardCall() {
 void StartUp() {
   CreatePlayerTable();
   pc::SetErrorHandler(FatalError);
+  HandStartupSeeding(SeedRandomAtStartup);
   escChar = std::string(1, '\x1b');
   StartCallLog();
   if (IsRloginCall()) {
