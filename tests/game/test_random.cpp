@@ -8,7 +8,7 @@
 
 #include "game/getrand.h"
 #include "game/random.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

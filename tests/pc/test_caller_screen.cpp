@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pc/console.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "support/caller_screen.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "pc/clock.h"
 #include "pc/keyboard.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

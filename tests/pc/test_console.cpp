@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "pc/console.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "pc/video.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "pc/dos.h"
 #include "pc/dosfile.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

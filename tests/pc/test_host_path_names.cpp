@@ -6,7 +6,7 @@
 
 #include "pc/dos_names.h"
 #include "pc/dosfile.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

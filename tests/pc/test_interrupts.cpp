@@ -6,7 +6,7 @@
 
 #include "pc/clock.h"
 #include "pc/ports.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "pc/vectors.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/machine_options.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

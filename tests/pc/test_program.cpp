@@ -6,7 +6,7 @@
 #include "pc/dosfile.h"
 #include "pc/machine.h"
 #include "pc/program.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

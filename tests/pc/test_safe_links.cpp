@@ -12,7 +12,7 @@
 
 #include "pc/dosfile.h"
 #include "pc/program.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

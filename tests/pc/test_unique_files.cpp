@@ -14,7 +14,7 @@
 #include <string>
 
 #include "pc/dosfile.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

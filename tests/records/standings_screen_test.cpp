@@ -2,7 +2,7 @@
 // lists with the caller's own row, and the paged all-players list.
 #include <string>
 
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "records/standings.h"
 #include "records_fixture.h"
 

@@ -1,6 +1,6 @@
 // The test machine: the PC with a virtual clock, a script of keys and caller
 // bytes, and a temporary directory as the current directory.
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 #include <unistd.h>
 
@@ -21,7 +21,7 @@
 #include "pc/rlogin_shaper.h"
 #include "pc/line_stack.h"
 #include "pc/sysop_notes.h"
-#include "pc/test_machine_report.h"
+#include "support/test_machine_report.h"
 
 namespace pc {
 namespace {
