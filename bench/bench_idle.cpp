@@ -25,11 +25,11 @@
 #include "door/gettime.h"
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/clock_source.h"
-#include "pc/host_environment.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/program.h"
+#include "pc/hardware/clock_source.h"
+#include "pc/host/host_environment.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/machine.h"
+#include "pc/services/program.h"
 #include "support/session_setup.h"
 
 namespace {

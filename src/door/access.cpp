@@ -2,8 +2,8 @@
 // closes it again at once.
 #include "door/access.h"
 
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 int16_t FileMissing(std::string_view fileName) {
   if (fileName.empty()) return 1;

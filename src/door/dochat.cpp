@@ -16,7 +16,7 @@
 #include "door/status.h"
 #include "door/timcred.h"
 #include "door/wrapword.h"
-#include "pc/dos.h"
+#include "pc/services/dos.h"
 
 ChatStateData ChatState;
 

@@ -2,7 +2,7 @@
 // after it.
 #include "door/drive.h"
 
-#include "pc/dos.h"
+#include "pc/services/dos.h"
 
 std::string GetCurrentDrive() {
   return std::string(1, static_cast<char>(pc::DosGetCurrentDrive() + 65)) + ":";

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "pc/clock.h"
+#include "pc/services/clock.h"
 
 namespace {
 

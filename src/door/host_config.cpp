@@ -2,8 +2,8 @@
 #include "door/host_config.h"
 
 #include "door/access.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "door/startup_seed.h"
 #include "door/status.h"
 #include "door/wait.h"
-#include "pc/console_service.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/console_service.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 int DoorConfigFile = -1;
 

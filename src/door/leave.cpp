@@ -7,8 +7,8 @@
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/wait.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 void Leave() {
   DoorColor("\x1b[0;1;33m");

@@ -4,8 +4,8 @@
 #include "door/access.h"
 #include "door/drop_choice.h"
 #include "door/session.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "door/access.h"
 #include "door/session.h"
-#include "pc/dosfile.h"
+#include "pc/services/dosfile.h"
 
 namespace {
 

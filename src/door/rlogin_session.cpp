@@ -11,10 +11,10 @@
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/startup_seed.h"
-#include "pc/dos.h"
-#include "pc/line_facts.h"
-#include "pc/program.h"
-#include "pc/sysop_notes.h"
+#include "pc/services/dos.h"
+#include "pc/services/line_facts.h"
+#include "pc/services/program.h"
+#include "pc/host/sysop_notes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/status.h"
-#include "pc/dosfile.h"
+#include "pc/services/dosfile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "door/gettime.h"
 #include "door/session.h"
 #include "door/shown_name.h"
-#include "pc/video.h"
+#include "pc/services/video.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "door/gettime.h"
 #include "door/serial/serial.h"
-#include "pc/line_facts.h"
+#include "pc/services/line_facts.h"
 
 void WaitSeconds(int16_t n) {
   int32_t start = GetTime();

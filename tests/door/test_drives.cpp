@@ -10,7 +10,7 @@
 #include "door/initdoor.h"
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/dosfile.h"
+#include "pc/services/dosfile.h"
 #include "records/scorefile.h"
 #include "support/door_fixture.h"
 

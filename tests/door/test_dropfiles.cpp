@@ -8,7 +8,7 @@
 #include "door/initdoor.h"
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/program.h"
+#include "pc/services/program.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "door/wait.h"
 #include "door/drive.h"
 #include "door/serial/serial.h"
-#include "pc/keyboard.h"
-#include "pc/vectors.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/vectors.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "door/dochat.h"
 #include "door/leave.h"
 #include "door/session.h"
-#include "pc/keyboard.h"
-#include "pc/ports.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/ports.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "door/session.h"
 #include "door/showfile.h"
 #include "game/zorbella.h"
-#include "pc/keyboard.h"
+#include "pc/services/keyboard.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "door/session.h"
 #include "door/sysop_console.h"
 #include "game/zorbella.h"
-#include "pc/machine_settings.h"
+#include "pc/services/machine_settings.h"
 #include "support/door_fixture.h"
 
 namespace {

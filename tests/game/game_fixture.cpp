@@ -5,7 +5,7 @@
 #include "game/round.h"
 #include "game/turns.h"
 #include "game/zorbella.h"
-#include "pc/program.h"
+#include "pc/services/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pc/console.h"
+#include "pc/services/console.h"
 #include "support/test_machine.h"
 #include "support/caller_screen.h"
 

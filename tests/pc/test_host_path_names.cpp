@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/dos_names.h"
-#include "pc/dosfile.h"
+#include "pc/services/dos_names.h"
+#include "pc/services/dosfile.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine_options.h"
+#include "pc/host/machine_options.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "pc/dosfile.h"
+#include "pc/services/dosfile.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/zorbella.h"
-#include "pc/program.h"
+#include "pc/services/program.h"
 #include "records/bulletins.h"
 #include "records_fixture.h"
 

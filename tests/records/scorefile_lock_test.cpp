@@ -1,7 +1,7 @@
 // Waiting for ZORSCORE.DAT's lock while another program holds it: a hang-up ends
 // the wait as a lost carrier, and a lock held too long is a run-time error.
 #include "game/zorbella.h"
-#include "pc/program.h"
+#include "pc/services/program.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 #include "support/file_locked_elsewhere.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "pc/program.h"
+#include "pc/services/program.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 

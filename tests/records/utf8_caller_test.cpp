@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/screen.h"
-#include "pc/line_options.h"
-#include "pc/machine.h"
+#include "pc/shapers/line_options.h"
+#include "pc/hardware/machine.h"
 #include "records/standings.h"
 #include "records_fixture.h"
 #include "support/caller_screen.h"

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "pc/dosfile.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/rlogin_shaper.h"
-#include "pc/line_stack.h"
-#include "pc/sysop_notes.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/machine.h"
+#include "pc/shapers/rlogin_shaper.h"
+#include "pc/host/line_stack.h"
+#include "pc/host/sysop_notes.h"
 #include "support/test_machine_report.h"
 
 namespace pc {

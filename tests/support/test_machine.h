@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/console_service.h"
-#include "pc/video.h"
+#include "pc/services/console_service.h"
+#include "pc/services/video.h"
 
 namespace pc {
 

@@ -16,8 +16,8 @@
 #include "door/sysop_console.h"
 #include "door/timcred.h"
 #include "door/wait.h"
-#include "pc/keyboard.h"
-#include "pc/vectors.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/vectors.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "door/carrier.h"
 #include "door/door_state.h"
 #include "door/gettime.h"
-#include "pc/ports.h"
-#include "pc/vectors.h"
+#include "pc/hardware/ports.h"
+#include "pc/hardware/vectors.h"
 
 namespace {
 
