@@ -22,7 +22,7 @@
 #include "door/console/input.h"
 #include "door/console/local.h"
 #include "door/console/output.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/hardware/clock_source.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "door/session.h"
-#include "door/showfile.h"
+#include "door/show_file.h"
 #include "game/zorbella.h"
 #include "support/test_machine.h"
 #include "support/fuzz_input.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
 #include "pc/services/clock.h"
 #include "pc/hardware/cp437.h"

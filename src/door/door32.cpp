@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/console/output.h"
 #include "door/drop_fields.h"
 #include "door/drop_choice.h"

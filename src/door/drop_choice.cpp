@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/session.h"
 #include "pc/services/dos_names.h"
 #include "pc/services/dosfile.h"

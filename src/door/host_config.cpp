@@ -1,7 +1,7 @@
 // Reading ZORHOST.CFG and looking boards up in it.
 #include "door/host_config.h"
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
 

@@ -6,7 +6,7 @@
 #include "door/console/output.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
 

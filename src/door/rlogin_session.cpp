@@ -4,9 +4,9 @@
 #include "door/call_log.h"
 
 #include "door/console/output.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/host_config.h"
-#include "door/initdoor.h"
+#include "door/door_startup.h"
 #include "door/node_number.h"
 #include "door/serial/serial.h"
 #include "door/session.h"

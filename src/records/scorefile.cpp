@@ -7,7 +7,7 @@
 #include "records/scorefile.h"
 
 #include "door/carrier.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"

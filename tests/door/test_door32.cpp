@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "door/console/output.h"
-#include "door/initdoor.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/line_handle.h"

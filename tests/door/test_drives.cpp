@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "door/drive.h"
-#include "door/initdoor.h"
+#include "door/current_drive.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/dosfile.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "door/console/output.h"
-#include "door/initdoor.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/program.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "door/console/input.h"
-#include "door/dochat.h"
+#include "door/sysop_chat.h"
 #include "door/leave.h"
 #include "door/session.h"
 #include "pc/services/keyboard.h"

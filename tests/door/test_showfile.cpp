@@ -3,7 +3,7 @@
 
 #include "door/console/output.h"
 #include "door/session.h"
-#include "door/showfile.h"
+#include "door/show_file.h"
 #include "game/zorbella.h"
 #include "pc/services/keyboard.h"
 #include "support/door_fixture.h"

@@ -4,7 +4,7 @@
 #include "door/console/input.h"
 #include "door/console/output.h"
 #include "door/session.h"
-#include "door/status.h"
+#include "door/status_line.h"
 #include "support/door_fixture.h"
 
 namespace {

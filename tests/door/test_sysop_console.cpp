@@ -4,8 +4,8 @@
 
 #include "door/call_log.h"
 #include "door/console/input.h"
-#include "door/gettime.h"
-#include "door/initdoor.h"
+#include "door/time_of_day.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "door/sysop_console.h"
 #include "game/zorbella.h"

@@ -11,7 +11,7 @@
 
 #include "door/call_log.h"
 #include "door/session.h"
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 #include "game/zorbella.h"
 #include "pc/hardware/machine.h"
 #include "pc/services/machine_settings.h"

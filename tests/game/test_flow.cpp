@@ -4,7 +4,7 @@
 
 #include "door/session.h"
 #include "door/serial/serial.h"
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 #include "game/zorbella.h"
 #include "pc/services/keyboard.h"
 #include "pc/hardware/ports.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "door/session.h"
-#include "game/gameover.h"
+#include "game/game_over.h"
 #include "game/screen.h"
 #include "game/turns.h"
 #include "game_fixture.h"

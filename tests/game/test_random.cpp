@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/getrand.h"
+#include "game/random_draw.h"
 #include "game/random.h"
 #include "support/test_machine.h"
 

@@ -5,7 +5,7 @@
 
 #include "door/carrier.h"
 #include "door/door_state.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "pc/hardware/ports.h"
 #include "pc/hardware/vectors.h"
 

@@ -2,9 +2,9 @@
 // meanwhile, so a caller who hangs up during a pause is let go at once. Before
 // the port is open (a start-up failure's pause) the PC's own watch of the line
 // ends the pause instead.
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/serial/serial.h"
 #include "pc/services/line_facts.h"
 

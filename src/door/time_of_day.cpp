@@ -4,7 +4,7 @@
 // differences are used (time left, waits, the no-response watch), and local time
 // jumps by an hour at each daylight-saving change, which would cut a caller off or
 // give an hour away. The sysop's clock texts stay in local time (ClockNow).
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // TIMCRED: marks the start of uncounted time and gives it back at its end.
-#include "door/timcred.h"
+#include "door/time_credit.h"
 
 #include <cmath>
 
 #include "door/console/input.h"
 #include "door/door_state.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
 
 namespace {

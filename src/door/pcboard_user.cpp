@@ -1,7 +1,7 @@
 // PCBUSER: the caller's 400-byte record of the PCBoard users file.
-#include "door/pcbuser.h"
+#include "door/pcboard_user.h"
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/session.h"
 #include "pc/services/dosfile.h"
 

@@ -1,11 +1,11 @@
 // INITDOOR: the door's three lines of ZORBELL.CFG, the start-up of the door, and
 // the drop-file readers that fill DoorSession.
-#include "door/initdoor.h"
+#include "door/door_startup.h"
 
 #include <cmath>
 #include <string>
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/call_log.h"
 #include "door/console/input.h"
 #include "door/console/local.h"
@@ -14,14 +14,14 @@
 #include "door/door_state.h"
 #include "door/drop_choice.h"
 #include "door/drop_fields.h"
-#include "door/gettime.h"
-#include "door/pcbsys.h"
-#include "door/pcbuser.h"
+#include "door/time_of_day.h"
+#include "door/pcboard_sys.h"
+#include "door/pcboard_user.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/startup_seed.h"
-#include "door/status.h"
-#include "door/wait.h"
+#include "door/status_line.h"
+#include "door/wait_seconds.h"
 #include "pc/services/console_service.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"

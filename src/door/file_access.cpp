@@ -1,6 +1,6 @@
 // ACCESS: asks DOS to open the file for reading, denying nothing to others, and
 // closes it again at once.
-#include "door/access.h"
+#include "door/file_access.h"
 
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"

@@ -1,11 +1,11 @@
 // STATUS: the sysop's two status rows, 24 and 25, in one of three views. They are
 // written with the video BIOS only; the caller never sees them.
-#include "door/status.h"
+#include "door/status_line.h"
 
 #include <string>
 
 #include "door/console/local.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
 #include "door/shown_name.h"
 #include "pc/services/video.h"

@@ -1,6 +1,6 @@
 // DOCHAT: the sysop's chat with the caller, word-wrapped at 76 columns, and the
 // sysop's DOS shell. The time either takes is given back to the caller.
-#include "door/dochat.h"
+#include "door/sysop_chat.h"
 
 #include "door/carrier.h"
 #include "door/chat_state.h"
@@ -8,14 +8,14 @@
 #include "door/console/local.h"
 #include "door/console/output.h"
 #include "door/door_state.h"
-#include "door/drive.h"
-#include "door/gettime.h"
+#include "door/current_drive.h"
+#include "door/time_of_day.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/shown_name.h"
-#include "door/status.h"
-#include "door/timcred.h"
-#include "door/wrapword.h"
+#include "door/status_line.h"
+#include "door/time_credit.h"
+#include "door/word_wrap.h"
 #include "pc/services/dos.h"
 
 ChatStateData ChatState;

@@ -1,7 +1,7 @@
 // PCBSYS: the PCBOARD.SYS record of the current caller and line, 128 bytes.
-#include "door/pcbsys.h"
+#include "door/pcboard_sys.h"
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/drop_choice.h"
 #include "door/session.h"
 #include "pc/services/dosfile.h"

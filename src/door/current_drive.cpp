@@ -1,6 +1,6 @@
 // DRIVE: the current drive and directory, saved before the DOS shell and put back
 // after it.
-#include "door/drive.h"
+#include "door/current_drive.h"
 
 #include "pc/services/dos.h"
 

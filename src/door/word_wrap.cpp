@@ -1,6 +1,6 @@
 // WRAPWORD: erases the word being typed from the end of a full chat line and
 // prints it again at the start of the next.
-#include "door/wrapword.h"
+#include "door/word_wrap.h"
 
 #include "door/chat_state.h"
 #include "door/console/output.h"

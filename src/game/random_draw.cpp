@@ -1,5 +1,5 @@
 // GETRAND: a draw from the generator folded into a range.
-#include "game/getrand.h"
+#include "game/random_draw.h"
 
 #include "game/random.h"
 

@@ -1,16 +1,16 @@
 // SHOWFILE: shows a screen file to the caller and on the local screen, one
 // 1024-byte block at a time, with the page prompts and the caller's stop keys.
-#include "door/showfile.h"
+#include "door/show_file.h"
 
 #include <string>
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/console/input.h"
 #include "door/console/local.h"
 #include "door/console/output.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "door/status.h"
+#include "door/status_line.h"
 #include "pc/services/dosfile.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The end of a game: the verdict line on row 19, the two messages for the
 // winner and the margin, and the caller's record written back.
-#include "game/gameover.h"
+#include "game/game_over.h"
 
 #include "door/call_log.h"
 #include "door/console/output.h"
