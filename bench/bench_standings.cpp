@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "door/session.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
 #include "support/bubble_sort.h"

@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace fuzz {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/test_machine_report.h"
+#include "support/test_machine_report.h"
 
 namespace pc {
 

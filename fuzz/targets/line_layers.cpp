@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-#include "pc/line_options.h"
+#include "pc/shapers/line_options.h"
 #include "support/fake_line.h"
 #include "support/fuzz_input.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/zorbella.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "support/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

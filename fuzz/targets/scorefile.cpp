@@ -11,7 +11,7 @@
 
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "records/bulletins.h"
 #include "records/scorefile.h"
 #include "records/standings.h"

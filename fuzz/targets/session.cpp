@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game/zorbella.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "support/fuzz_input.h"
 #include "support/scripts.h"
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "door/session.h"
-#include "door/showfile.h"
+#include "door/show_file.h"
 #include "game/zorbella.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "support/fuzz_input.h"
 #include "support/scripts.h"
 #include "support/session_setup.h"

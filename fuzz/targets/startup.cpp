@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/zorbella.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 #include "support/fuzz_input.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
-#include "pc/clock.h"
-#include "pc/cp437.h"
-#include "pc/utf8_codec.h"
-#include "pc/dosfile.h"
-#include "pc/machine_settings.h"
-#include "pc/program.h"
-#include "pc/sysop_notes.h"
+#include "pc/services/clock.h"
+#include "pc/hardware/cp437.h"
+#include "pc/shapers/utf8_codec.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/machine_settings.h"
+#include "pc/services/program.h"
+#include "pc/host/sysop_notes.h"
 
 namespace {
 

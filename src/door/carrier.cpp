@@ -7,7 +7,7 @@
 #include "door/console/output.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "pc/program.h"
+#include "pc/services/program.h"
 
 void CarrierLost() {
   NoteCallEnd("lost carrier");

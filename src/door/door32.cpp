@@ -12,14 +12,14 @@
 
 #include <string>
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/console/output.h"
 #include "door/drop_fields.h"
 #include "door/drop_choice.h"
 #include "door/session.h"
-#include "pc/dosfile.h"
-#include "pc/line_handle.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/line_handle.h"
+#include "pc/services/program.h"
 
 namespace {
 

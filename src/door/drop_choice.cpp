@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/session.h"
-#include "pc/dos_names.h"
-#include "pc/dosfile.h"
-#include "pc/machine_settings.h"
+#include "pc/services/dos_names.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/machine_settings.h"
 
 namespace {
 

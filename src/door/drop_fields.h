@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/dosfile.h"
+#include "pc/services/dosfile.h"
 
 // The number a text begins with, rounded to the nearest integer and held within
 // the field's range; 0 when the text does not begin with a number.

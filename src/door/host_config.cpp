@@ -1,9 +1,9 @@
 // Reading ZORHOST.CFG and looking boards up in it.
 #include "door/host_config.h"
 
-#include "door/access.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "door/file_access.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "door/console/output.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "door/wait.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "door/wait_seconds.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 void Leave() {
   DoorColor("\x1b[0;1;33m");

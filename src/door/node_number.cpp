@@ -1,8 +1,8 @@
 // Taking a node number by its lock file.
 #include "door/node_number.h"
 
-#include "pc/dos.h"
-#include "pc/dosfile.h"
+#include "pc/services/dos.h"
+#include "pc/services/dosfile.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include "door/call_log.h"
 
 #include "door/console/output.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/host_config.h"
-#include "door/initdoor.h"
+#include "door/door_startup.h"
 #include "door/node_number.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "game/random.h"
-#include "pc/dos.h"
-#include "pc/line_facts.h"
-#include "pc/program.h"
-#include "pc/sysop_notes.h"
+#include "door/startup_seed.h"
+#include "pc/services/dos.h"
+#include "pc/services/line_facts.h"
+#include "pc/services/program.h"
+#include "pc/host/sysop_notes.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ void StartRloginCall() {
   DoorSession.LocalMode = 0;
   FillSession(board, alias, facts, node);
   MakeBoardDirectory();
-  SeedRandomAtStartup();
+  SeedAtStartup();
   FinishDoorStart();
 }
 

@@ -2,7 +2,7 @@
 #include "door/sysop_console.h"
 
 #include "door/call_log.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
 
 void TellConsoleAboutTheCall() {

@@ -2,7 +2,7 @@
 // the call, and the console's events, each logged through LogConsoleEvent.
 #pragma once
 
-#include "pc/console_service.h"
+#include "pc/services/console_service.h"
 
 // Tells the PC the call's facts for its list of running doors.
 void TellConsoleAboutTheCall();

@@ -5,9 +5,9 @@
 
 #include "door/console/output.h"
 #include "door/session.h"
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 #include "game/dice.h"
-#include "game/getrand.h"
+#include "game/random_draw.h"
 #include "game/round.h"
 #include "game/screen.h"
 #include "game/turns.h"

@@ -6,7 +6,7 @@
 
 #include "door/console/output.h"
 #include "door/session.h"
-#include "game/getrand.h"
+#include "game/random_draw.h"
 
 int16_t Dice[2];
 int16_t diceScheme;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/clock.h"
+#include "pc/services/clock.h"
 
 namespace {
 

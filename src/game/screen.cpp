@@ -1,12 +1,10 @@
 // The game screen: the title bar, the board with its score sheet and message
-// box, the message lines, the prompt line and the one-key answer.
+// box, the message lines and the prompt line.
 #include "game/screen.h"
 
 #include <string>
 
-#include "door/console/input.h"
 #include "door/console/output.h"
-#include "door/serial/serial.h"
 #include "door/session.h"
 #include "game/dice.h"
 
@@ -80,19 +78,6 @@ void ClearMessages(int16_t row, int16_t count, int16_t col, int16_t width) {
   }
 }
 
-void ClearRows(int16_t first, int16_t last) {
-  for (int16_t r = first; r <= last; ++r) {
-    DoorLocate(r, 1);
-    DoorClearEol();
-  }
-}
-
-std::string RightNum(int16_t value, int16_t width) {
-  std::string text = Repeated(' ', width) + std::to_string(value);
-  if (width <= 0) return "";
-  return text.substr(text.size() - width);
-}
-
 void StartPromptLine() {
   DoorLocate(22, 1);
   DoorColor("\x1b[0;1;31m");
@@ -101,11 +86,4 @@ void StartPromptLine() {
   std::string minutes = std::to_string(DoorSession.MinutesLeft);
   DoorPrintAt(22, 1, "<" + minutes + ">");
   promptCol = static_cast<int16_t>(1 + minutes.size() + 3);
-}
-
-std::string GetKey() {
-  ComFlush();
-  std::string answer = " ";
-  DoorInput(answer);
-  return answer;
 }

@@ -8,20 +8,22 @@
 #include "door/call_log.h"
 #include "door/console/input.h"
 #include "door/console/output.h"
-#include "door/initdoor.h"
+#include "door/door_startup.h"
 #include "door/leave.h"
 #include "door/rlogin_session.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/shown_name.h"
-#include "door/showfile.h"
-#include "door/wait.h"
+#include "door/show_file.h"
+#include "door/startup_seed.h"
+#include "door/wait_seconds.h"
 #include "game/dice.h"
-#include "game/gameover.h"
+#include "game/game_over.h"
+#include "game/random.h"
 #include "game/screen.h"
 #include "game/turns.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 #include "records/board_files.h"
 #include "records/bulletins.h"
 #include "records/scorefile.h"
@@ -184,6 +186,7 @@ void StartBoardCall() {
 void StartUp() {
   CreatePlayerTable();
   pc::SetErrorHandler(FatalError);
+  HandStartupSeeding(SeedRandomAtStartup);
   escChar = std::string(1, '\x1b');
   StartCallLog();
   if (IsRloginCall()) {

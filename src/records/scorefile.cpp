@@ -7,10 +7,10 @@
 #include "records/scorefile.h"
 
 #include "door/carrier.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 #include "records/board_files.h"
 
 CallerStatsData CallerStats;

@@ -6,9 +6,9 @@
 
 #include "door/console/input.h"
 #include "door/console/output.h"
+#include "door/console/screen_basics.h"
 #include "door/session.h"
 #include "door/shown_name.h"
-#include "game/screen.h"
 
 namespace {
 

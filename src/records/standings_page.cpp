@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "pc/clock.h"
-#include "pc/cp437.h"
-#include "pc/utf8_codec.h"
+#include "pc/services/clock.h"
+#include "pc/hardware/cp437.h"
+#include "pc/shapers/utf8_codec.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
 #include "records/whole_file.h"

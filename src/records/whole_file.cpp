@@ -1,8 +1,8 @@
 // Whole-file rewrites through a temporary file of the program's own.
 #include "records/whole_file.h"
 
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "pc/cp437.h"
-#include "pc/utf8_codec.h"
+#include "pc/hardware/cp437.h"
+#include "pc/shapers/utf8_codec.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "pc/host_unique_files.h"
+#include "pc/host/host_unique_files.h"
 
 namespace tools {
 namespace {

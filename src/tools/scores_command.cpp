@@ -10,8 +10,8 @@
 #include <set>
 
 #include "door/session.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
 #include "records/bulletins.h"
 #include "records/standings_page.h"
 #include "tools/score_listing.h"

@@ -1,10 +1,10 @@
 // The whole-second clock and the time given back after chat or shell.
 #include <gtest/gtest.h>
 
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
-#include "door/timcred.h"
-#include "door/wait.h"
+#include "door/time_credit.h"
+#include "door/wait_seconds.h"
 #include "support/door_fixture.h"
 
 namespace {

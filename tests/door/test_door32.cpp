@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "door/console/output.h"
-#include "door/initdoor.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/line_handle.h"
-#include "pc/program.h"
+#include "pc/services/line_handle.h"
+#include "pc/services/program.h"
 #include "support/door_fixture.h"
 
 namespace {

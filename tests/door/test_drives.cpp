@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "door/drive.h"
-#include "door/initdoor.h"
+#include "door/current_drive.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/dosfile.h"
+#include "pc/services/dosfile.h"
 #include "records/scorefile.h"
 #include "support/door_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/machine_settings.h"
+#include "pc/services/machine_settings.h"
 #include "support/door_fixture.h"
 
 namespace {

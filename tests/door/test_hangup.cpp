@@ -6,9 +6,9 @@
 #include <string>
 
 #include "door/console/input.h"
-#include "door/dochat.h"
+#include "door/sysop_chat.h"
 #include "door/session.h"
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 #include "support/door_fixture.h"
 
 namespace {

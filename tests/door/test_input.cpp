@@ -3,13 +3,13 @@
 
 #include "door/console/input.h"
 #include "door/console/output.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/session.h"
-#include "door/wait.h"
-#include "door/drive.h"
+#include "door/wait_seconds.h"
+#include "door/current_drive.h"
 #include "door/serial/serial.h"
-#include "pc/keyboard.h"
-#include "pc/vectors.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/vectors.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "door/console/input.h"
-#include "door/dochat.h"
+#include "door/sysop_chat.h"
 #include "door/leave.h"
 #include "door/session.h"
-#include "pc/keyboard.h"
-#include "pc/ports.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/ports.h"
 #include "support/door_fixture.h"
 
 namespace {

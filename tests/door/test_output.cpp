@@ -3,7 +3,7 @@
 
 #include "door/console/output.h"
 #include "door/session.h"
-#include "pc/video.h"
+#include "pc/services/video.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "door/console/output.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "pc/ports.h"
-#include "pc/vectors.h"
+#include "pc/hardware/ports.h"
+#include "pc/hardware/vectors.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "door/access.h"
+#include "door/file_access.h"
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "support/door_fixture.h"

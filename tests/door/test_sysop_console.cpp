@@ -4,12 +4,12 @@
 
 #include "door/call_log.h"
 #include "door/console/input.h"
-#include "door/gettime.h"
-#include "door/initdoor.h"
+#include "door/time_of_day.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "door/sysop_console.h"
 #include "game/zorbella.h"
-#include "pc/machine_settings.h"
+#include "pc/services/machine_settings.h"
 #include "support/door_fixture.h"
 
 namespace {

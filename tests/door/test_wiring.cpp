@@ -8,8 +8,8 @@
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/keyboard.h"
-#include "pc/ports.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/ports.h"
 #include "support/door_fixture.h"
 
 namespace {

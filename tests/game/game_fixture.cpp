@@ -1,11 +1,11 @@
 #include "game_fixture.h"
 
 #include "door/session.h"
-#include "game/getrand.h"
+#include "game/random_draw.h"
 #include "game/round.h"
 #include "game/turns.h"
 #include "game/zorbella.h"
-#include "pc/program.h"
+#include "pc/services/program.h"
 
 namespace {
 

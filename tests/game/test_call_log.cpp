@@ -11,12 +11,12 @@
 
 #include "door/call_log.h"
 #include "door/session.h"
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 #include "game/zorbella.h"
-#include "pc/machine.h"
-#include "pc/machine_settings.h"
-#include "pc/program.h"
-#include "pc/sysop_notes.h"
+#include "pc/hardware/machine.h"
+#include "pc/services/machine_settings.h"
+#include "pc/services/program.h"
+#include "pc/host/sysop_notes.h"
 #include "support/door_fixture.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "door/session.h"
 #include "door/serial/serial.h"
-#include "door/wait.h"
+#include "door/wait_seconds.h"
 #include "game/zorbella.h"
-#include "pc/keyboard.h"
-#include "pc/ports.h"
-#include "pc/program.h"
+#include "pc/services/keyboard.h"
+#include "pc/hardware/ports.h"
+#include "pc/services/program.h"
 #include "support/door_fixture.h"
 
 namespace {

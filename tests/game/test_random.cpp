@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/getrand.h"
+#include "game/random_draw.h"
 #include "game/random.h"
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The game screen: messages centred in their field, numbers cut to their cells,
-// the prompt line, the board and the one-key answer.
+// The game screen: messages centred in their field, the prompt line and the
+// board.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,14 +12,6 @@
 namespace {
 
 using ScreenTest = GameFixture;
-
-TEST(RightNum, AlignsRightAndKeepsTheLastDigits) {
-  struct Case { int16_t value, width; const char* text; };
-  for (Case c : {Case{5, 3, "  5"}, Case{0, 4, "   0"}, Case{250, 2, "50"}, Case{1234, 3, "234"},
-                 Case{32767, 4, "2767"}, Case{-5, 3, " -5"}, Case{-123, 3, "123"}, Case{42, 0, ""}}) {
-    EXPECT_EQ(RightNum(c.value, c.width), c.text) << c.value << " in " << c.width;
-  }
-}
 
 TEST_F(ScreenTest, MessagesAreCentredInTheirThirtyEightColumns) {
   struct Case { int length; int lead; };
@@ -94,39 +86,6 @@ TEST_F(ScreenTest, PromptLineStartsWithTheMinutesLeft) {
     EXPECT_EQ(promptCol, c.col);
     EXPECT_EQ(AttrAt(22, 1), 0x0C);
   }
-}
-
-TEST_F(ScreenTest, ClearRowsClearsWholeRows) {
-  RunDoor([] {
-    for (int16_t row = 2; row <= 5; ++row) DoorPrintAt(row, 1, std::string(79, 'q'));
-    ClearRows(3, 4);
-  });
-  EXPECT_EQ(At(2, 1, 3), "qqq");
-  EXPECT_EQ(machine.Row(3), std::string(80, ' '));
-  EXPECT_EQ(machine.Row(4), std::string(80, ' '));
-  EXPECT_EQ(At(5, 1, 3), "qqq");
-}
-
-TEST_F(ScreenTest, GetKeyReturnsOneUpperCaseLetterOrNothing) {
-  Answer("y");
-  machine.TypeKeys("\r");
-  std::string first, second;
-  RunDoor([&] {
-    first = GetKey();
-    second = GetKey();
-  });
-  EXPECT_EQ(first, "Y");
-  EXPECT_EQ(second, "");
-}
-
-TEST_F(ScreenTest, GetKeyIgnoresWhatTheCallerTypedBeforeTheQuestion) {
-  StartRemote();
-  machine.CallerTypes("nnn\r");
-  std::string answer;
-  RunDoor([] { ShowMessage(17, "drawing the screen"); });
-  machine.CallerTypes("y\r", 1);
-  RunDoor([&] { answer = GetKey(); });
-  EXPECT_EQ(answer, "Y");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "door/console/output.h"
 #include "door/session.h"
-#include "door/showfile.h"
+#include "door/show_file.h"
 #include "game/screen.h"
 #include "game_fixture.h"
 #include "support/text_files.h"

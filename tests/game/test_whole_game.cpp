@@ -8,7 +8,7 @@
 
 #include "door/session.h"
 #include "game/dice.h"
-#include "game/gameover.h"
+#include "game/game_over.h"
 #include "game/screen.h"
 #include "game/turns.h"
 #include "game/zorbella.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "pc/console.h"
-#include "pc/test_machine.h"
+#include "pc/services/console.h"
+#include "support/test_machine.h"
 #include "support/caller_screen.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
-#include "pc/keyboard.h"
-#include "pc/test_machine.h"
+#include "pc/services/clock.h"
+#include "pc/services/keyboard.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "pc/console.h"
-#include "pc/test_machine.h"
-#include "pc/video.h"
+#include "pc/services/console.h"
+#include "support/test_machine.h"
+#include "pc/services/video.h"
 
 namespace {
 

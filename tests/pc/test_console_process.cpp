@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/utf8_codec.h"
+#include "pc/shapers/utf8_codec.h"
 #include "support/caller_screen.h"
 #include "support/door_process.h"
 #include "support/tmux_terminal.h"

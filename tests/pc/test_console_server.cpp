@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "pc/console_wire.h"
-#include "pc/host_console_directory.h"
-#include "pc/host_console_server.h"
-#include "pc/keyboard.h"
+#include "pc/host/console_wire.h"
+#include "pc/host/host_console_directory.h"
+#include "pc/host/host_console_server.h"
+#include "pc/services/keyboard.h"
 #include "support/temp_directory.h"
 #include "support/text_files.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/dos.h"
-#include "pc/dosfile.h"
-#include "pc/test_machine.h"
+#include "pc/services/dos.h"
+#include "pc/services/dosfile.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "pc/dos.h"
-#include "pc/dosfile.h"
-#include "pc/program.h"
-#include "pc/test_machine.h"
+#include "pc/services/dos.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "pc/line.h"
+#include "pc/host/line.h"
 
 namespace pc {
 namespace {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/dos_names.h"
-#include "pc/dosfile.h"
-#include "pc/test_machine.h"
+#include "pc/services/dos_names.h"
+#include "pc/services/dosfile.h"
+#include "support/test_machine.h"
 
 namespace {
 

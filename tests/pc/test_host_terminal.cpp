@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "pc/host_colors.h"
-#include "pc/host_keys.h"
-#include "pc/host_terminal.h"
+#include "pc/host/host_colors.h"
+#include "pc/host/host_keys.h"
+#include "pc/host/host_terminal.h"
 
 namespace pc {
 namespace {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/clock.h"
-#include "pc/ports.h"
-#include "pc/test_machine.h"
-#include "pc/vectors.h"
+#include "pc/services/clock.h"
+#include "pc/hardware/ports.h"
+#include "support/test_machine.h"
+#include "pc/hardware/vectors.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "pc/host_descriptor_line.h"
-#include "pc/line_options.h"
+#include "pc/host/host_descriptor_line.h"
+#include "pc/shapers/line_options.h"
 #include "support/fake_line.h"
 
 namespace pc {

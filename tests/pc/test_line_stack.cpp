@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/clock_source.h"
-#include "pc/host_descriptor_line.h"
-#include "pc/host_environment.h"
-#include "pc/host_serial_line.h"
-#include "pc/line_options.h"
-#include "pc/machine.h"
+#include "pc/hardware/clock_source.h"
+#include "pc/host/host_descriptor_line.h"
+#include "pc/host/host_environment.h"
+#include "pc/host/host_serial_line.h"
+#include "pc/shapers/line_options.h"
+#include "pc/hardware/machine.h"
 #include "support/fake_line.h"
 
 namespace pc {

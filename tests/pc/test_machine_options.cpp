@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine_options.h"
-#include "pc/test_machine.h"
+#include "pc/host/machine_options.h"
+#include "support/test_machine.h"
 
 namespace {
 

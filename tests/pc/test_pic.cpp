@@ -1,7 +1,7 @@
 // The 8259 model: masking, fixed priority, in-service blocking and EOI.
 #include <gtest/gtest.h>
 
-#include "pc/pic.h"
+#include "pc/hardware/pic.h"
 
 namespace pc {
 namespace {

@@ -1,12 +1,12 @@
 // RunProgram: how errors reach the handler and how the program ends.
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
-#include "pc/dos.h"
-#include "pc/dosfile.h"
-#include "pc/machine.h"
-#include "pc/program.h"
-#include "pc/test_machine.h"
+#include "pc/services/clock.h"
+#include "pc/services/dos.h"
+#include "pc/services/dosfile.h"
+#include "pc/hardware/machine.h"
+#include "pc/services/program.h"
+#include "support/test_machine.h"
 
 namespace {
 

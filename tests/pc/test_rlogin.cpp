@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/host_descriptor_line.h"
-#include "pc/line_options.h"
-#include "pc/machine_options.h"
-#include "pc/rlogin_shaper.h"
+#include "pc/host/host_descriptor_line.h"
+#include "pc/shapers/line_options.h"
+#include "pc/host/machine_options.h"
+#include "pc/shapers/rlogin_shaper.h"
 #include "support/fake_line.h"
 
 namespace pc {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "pc/dosfile.h"
-#include "pc/program.h"
-#include "pc/test_machine.h"
+#include "pc/services/dosfile.h"
+#include "pc/services/program.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/line_options.h"
-#include "pc/telnet_protocol.h"
+#include "pc/shapers/line_options.h"
+#include "pc/shapers/telnet_protocol.h"
 #include "support/fake_line.h"
 
 namespace pc {

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "pc/uart.h"
+#include "pc/hardware/uart.h"
 
 namespace pc {
 namespace {

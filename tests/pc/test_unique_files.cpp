@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
-#include "pc/dosfile.h"
-#include "pc/test_machine.h"
+#include "pc/services/dosfile.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.h"
-#include "pc/utf8_codec.h"
-#include "pc/line_options.h"
+#include "pc/hardware/cp437.h"
+#include "pc/shapers/utf8_codec.h"
+#include "pc/shapers/line_options.h"
 #include "support/fake_line.h"
 
 namespace pc {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "pc/cp437.h"
-#include "pc/utf8_codec.h"
+#include "pc/hardware/cp437.h"
+#include "pc/shapers/utf8_codec.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/test_machine.h"
+#include "support/test_machine.h"
 
 class DoorFixture : public ::testing::Test {
  protected:

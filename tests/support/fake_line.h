@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/line.h"
+#include "pc/host/line.h"
 
 class FakeLine : public pc::Line {
  public:

@@ -1,7 +1,7 @@
 #include "support/session_setup.h"
 
 #include "door/console/output.h"
-#include "door/gettime.h"
+#include "door/time_of_day.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
 

@@ -1,7 +1,7 @@
 // In the test programs a stuck run fails the running test.
 #include <gtest/gtest.h>
 
-#include "pc/test_machine_report.h"
+#include "support/test_machine_report.h"
 
 namespace pc {
 

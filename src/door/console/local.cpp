@@ -1,8 +1,8 @@
 // The sysop's screen and keyboard through the video and keyboard BIOS.
 #include "door/console/local.h"
 
-#include "pc/keyboard.h"
-#include "pc/video.h"
+#include "pc/services/keyboard.h"
+#include "pc/services/video.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "door/door_state.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "pc/console.h"
-#include "pc/video.h"
+#include "pc/services/console.h"
+#include "pc/services/video.h"
 
 namespace {
 

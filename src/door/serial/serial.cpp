@@ -5,9 +5,9 @@
 
 #include "door/carrier.h"
 #include "door/door_state.h"
-#include "door/gettime.h"
-#include "pc/ports.h"
-#include "pc/vectors.h"
+#include "door/time_of_day.h"
+#include "pc/hardware/ports.h"
+#include "pc/hardware/vectors.h"
 
 namespace {
 

@@ -1,0 +1,204 @@
+// The machine's pump: what happens at every entry into a PC service.
+#include "pc/hardware/machine.h"
+
+#include <algorithm>
+#include <csignal>
+
+#include "pc/services/dosfile.h"
+#include "pc/services/dosfile_state.h"
+
+namespace pc {
+namespace {
+
+constexpr uint16_t kCom1Base = 0x3F8;
+constexpr uint16_t kCom2Base = 0x2F8;
+constexpr int kCom1Irq = 4;
+constexpr int kCom2Irq = 3;
+constexpr int kIrqVectorBase = 8;
+constexpr uint16_t kPicCommandPort = 0x20;
+constexpr uint16_t kPicMaskPort = 0x21;
+
+// Every received byte the program takes from a UART is work it still has to do
+// (it goes into the program's own buffer, which the PC cannot see): that many
+// polls after it do not count towards going idle, so a program working through
+// a full receive buffer is never put to sleep between its bytes.
+constexpr int kWorkPollsPerByte = 16;
+constexpr int kMostWorkPolls = 1200 * kWorkPollsPerByte;
+
+constexpr uint16_t kBases[kComPorts] = {kCom1Base, kCom2Base};
+constexpr int kIrqs[kComPorts] = {kCom1Irq, kCom2Irq};
+
+Machine* installed = nullptr;
+volatile std::sig_atomic_t terminationRequested = 0;
+
+// The machine a service finds when none is installed: no terminal, no lines.
+class HeadlessHost : public MachineHost {
+ public:
+  void Feed(Machine&) override {}
+  void Idle(Machine&) override {}
+};
+
+Machine& DefaultMachine() {
+  static HostClock clock;
+  static HeadlessHost host;
+  static Machine machine(clock, host);
+  return machine;
+}
+
+}  // namespace
+
+void RequestTermination() { terminationRequested = 1; }
+bool TerminationRequested() { return terminationRequested != 0; }
+void ClearTerminationRequest() { terminationRequested = 0; }
+
+Machine::Machine(ClockSource& clockSource, MachineHost& machineHost)
+    : clock(clockSource), host(machineHost) {}
+
+Machine::~Machine() {
+  if (installed == this) installed = nullptr;
+}
+
+Machine& Machine::Current() { return installed ? *installed : DefaultMachine(); }
+void Machine::Install(Machine* machine) { installed = machine; }
+Machine* Machine::Installed() { return installed; }
+
+void Machine::AttachLine(ComPort port, Line* line) {
+  lines_[port] = line;
+  uarts_[port] = line ? std::make_unique<Uart>(line, &clock) : nullptr;
+  if (!line) pic_.SetRequest(kIrqs[port], false);
+}
+
+int64_t Machine::MicrosUntilPacedByte() const {
+  int64_t soonest = -1;
+  for (const auto& uart : uarts_) {
+    int64_t wait = uart ? uart->MicrosUntilNextByte() : -1;
+    if (wait >= 0 && (soonest < 0 || wait < soonest)) soonest = wait;
+  }
+  return soonest;
+}
+
+bool Machine::AnyCarrierWentDown() const {
+  for (const auto& uart : uarts_) {
+    if (uart && uart->CarrierWentDown()) return true;
+  }
+  return false;
+}
+
+void Machine::Enter(bool poll) {
+  CheckTermination();
+  if (delivering_) {
+    // Inside an interrupt handler only the modem lines move: the handler empties
+    // the FIFO it was called for, and it ends however fast the host line fills.
+    PollModemLines();
+    return;
+  }
+  if (host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
+    devicesChanged_ = false;
+    host.Feed(*this);
+    PollDevices();
+  }
+  DeliverInterrupts();
+  if (!poll) {
+    host.Present(*this);
+    return;
+  }
+  if (workPolls_ > 0) {
+    --workPolls_;
+    return;
+  }
+  if (++idlePolls_ < idleThreshold_) return;
+  idlePolls_ = 0;
+  host.Idle(*this);
+  devicesChanged_ = false;
+  host.Feed(*this);
+  PollDevices();
+  DeliverInterrupts();
+}
+
+void Machine::CheckTermination() {
+  if (!terminationRequested || DosWritingFile()) return;
+  terminationRequested = 0;
+  throw ProgramEnd{kTerminatedStatus};
+}
+
+void Machine::PollDevices() {
+  for (int port = 0; port < kComPorts; ++port) {
+    if (!uarts_[port]) continue;
+    uarts_[port]->Poll();
+    pic_.SetRequest(kIrqs[port], uarts_[port]->InterruptRequest());
+  }
+}
+
+void Machine::PollModemLines() {
+  for (int port = 0; port < kComPorts; ++port) {
+    if (!uarts_[port]) continue;
+    uarts_[port]->PollModemStatus();
+    pic_.SetRequest(kIrqs[port], uarts_[port]->InterruptRequest());
+  }
+}
+
+// One interrupt at a time, as the CPU takes them: the handler runs with the
+// interrupt flag off until it turns it on again, and the machine does not start
+// another delivery until it has returned.
+void Machine::DeliverInterrupts() {
+  while (interruptsEnabled && !delivering_) {
+    int irq = pic_.Pending();
+    if (irq < 0) return;
+    InterruptHandler handler = vectors[irq + kIrqVectorBase];
+    if (!handler) return;  // nobody listens: the request stays pending
+    pic_.Acknowledge(irq);
+    NoteActivity();
+    delivering_ = true;
+    interruptsEnabled = false;
+    try {
+      handler();
+    } catch (...) {
+      delivering_ = false;
+      interruptsEnabled = true;
+      throw;
+    }
+    delivering_ = false;
+    interruptsEnabled = true;  // IRET restores the flag the interrupt found
+    NoteActivity();
+    PollModemLines();  // new bytes wait for the next pump point
+  }
+}
+
+uint8_t Machine::In(uint16_t port) {
+  if (port == kPicCommandPort || port == kPicMaskPort) return pic_.Read(port);
+  for (int com = 0; com < kComPorts; ++com) {
+    if (port < kBases[com] || port > kBases[com] + 7) continue;
+    if (!uarts_[com]) {
+      probedMissing_[com] = true;
+      return 0xFF;
+    }
+    uint64_t taken = uarts_[com]->BytesTaken();
+    uint8_t value = uarts_[com]->Read(port - kBases[com]);
+    if (uarts_[com]->BytesTaken() != taken) {
+      workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
+      MarkDevicesChanged();  // the FIFO has room for the line's next byte
+    }
+    if (uarts_[com]->HoldsSendingBack()) portPolls_ = true;
+    pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
+    return value;
+  }
+  return 0xFF;
+}
+
+void Machine::Out(uint16_t port, uint8_t value) {
+  if (port == kPicCommandPort || port == kPicMaskPort) {
+    pic_.Write(port, value);
+    return;
+  }
+  for (int com = 0; com < kComPorts; ++com) {
+    if (port < kBases[com] || port > kBases[com] + 7) continue;
+    if (!uarts_[com]) return;
+    // Sending a byte changes nothing the line gives; programming the UART may.
+    if (port != kBases[com]) MarkDevicesChanged();
+    uarts_[com]->Write(port - kBases[com], value);
+    pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
+    return;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,174 @@
+// The emulated PC as one object: video memory and console, keyboard buffer,
+// interrupt vectors and flag, the 8259, the UARTs of COM1 and COM2 and the clock.
+//
+// The program calls the PC's services from one thread. Every service entry is a
+// pump point: the machine takes what has arrived (keys, received bytes), delivers
+// pending hardware interrupts to the installed vectors, and notices when the
+// program only polls with nothing happening, so that its host can let time pass
+// (sleep in real runs, jump the virtual clock in tests).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/services/ansi_console.h"
+#include "pc/hardware/clock_source.h"
+#include "pc/services/console_service.h"
+#include "pc/services/drives.h"
+#include "pc/hardware/key_buffer.h"
+#include "pc/host/line.h"
+#include "pc/hardware/pic.h"
+#include "pc/services/program.h"
+#include "pc/hardware/uart.h"
+#include "pc/hardware/vectors.h"
+#include "pc/hardware/video_memory.h"
+
+namespace pc {
+
+class Machine;
+
+// What surrounds the machine: the real host (terminal, lines, sleeping) or the
+// test script (scripted keys, virtual time).
+class MachineHost {
+ public:
+  virtual ~MachineHost() = default;
+
+  // At pump points: hands over what has arrived (keys into the keyboard buffer).
+  virtual void Feed(Machine& machine) = 0;
+
+  // The program has polled for a while with nothing happening: let time pass.
+  virtual void Idle(Machine& machine) = 0;
+
+  // At pump points after output: a chance to show the screen (coalesced).
+  virtual void Present(Machine& /*machine*/) {}
+
+  // Whether host devices are worth polling at this pump point.
+  virtual bool ShouldPollDevices() { return true; }
+
+  // True when the devices' far sides change only as time passes or as the
+  // machine marks them (a scripted host): a pump point then polls them only after
+  // something that can have changed what they would give.
+  virtual bool DevicesMoveOnlyWhenMarked() { return false; }
+
+  // Runs the command interpreter on the local console and waits for it.
+  virtual void RunShell(Machine& /*machine*/) {}
+
+  // Whether the sysop's screen and keyboard are attached: false when the PC runs
+  // without a terminal and no sysop is attached to its served console, or once
+  // that terminal has gone away.
+  virtual bool LocalConsolePresent() { return true; }
+
+  // The program knows its node number: a host without a terminal serves the
+  // node's console to a sysop who attaches.
+  virtual void ServeConsole(int /*node*/) {}
+  // What the console's list of running doors shows about the call.
+  virtual void NoteCallFacts(const ConsoleCallFacts& /*facts*/) {}
+  // The console's events since the last call.
+  virtual std::vector<ConsoleEvent> TakeConsoleEvents() { return {}; }
+};
+
+// The serial ports the PC can have.
+enum ComPort { kCom1 = 0, kCom2 = 1, kComPorts = 2 };
+
+class Machine {
+ public:
+  Machine(ClockSource& clock, MachineHost& host);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine the services work on: the installed one, else a headless machine
+  // with the host clock and no serial ports.
+  static Machine& Current();
+  static void Install(Machine* machine);
+  static Machine* Installed();
+
+  // Wires a UART to the line at COM1 or COM2 (nullptr removes it: the port's
+  // registers then read 0xFF).
+  void AttachLine(ComPort port, Line* line);
+  Uart* UartAt(ComPort port) { return uarts_[port].get(); }
+  Line* LineAt(ComPort port) { return lines_[port]; }
+
+  // Entry into a PC service. poll: the call only looks for something (a key peek,
+  // a clock read, a port read) and found the machine as it was.
+  void Enter(bool poll);
+  // Something may have changed what the devices give: time passed, a key was
+  // taken, a received byte was read, a UART was programmed, a script was added.
+  void MarkDevicesChanged() { devicesChanged_ = true; }
+  // Something happened that the program acted on (output, a key taken).
+  void NoteActivity() {
+    idlePolls_ = 0;
+    portPolls_ = false;
+    hostWait_ = false;
+  }
+  // The program waits for something of the host that sends no wake-up (a file
+  // lock another program holds): an idle host looks again soon.
+  void NoteHostWait() { hostWait_ = true; }
+  bool WaitingOnHost() const { return hostWait_; }
+  // True when the polls since the last activity read a UART that holds sending
+  // back (CTS low): the program waits on the hardware, not on a person. Reading
+  // the carrier while waiting for a key is not such a wait.
+  bool WaitingOnPorts() const { return portPolls_; }
+  // How long until a UART's pacing lets in the next byte its line holds (-1 when
+  // no byte waits), so that an idle host wakes for it.
+  int64_t MicrosUntilPacedByte() const;
+  // True once a port's line has had its carrier and lost it.
+  bool AnyCarrierWentDown() const;
+  // True once the program has looked for a UART on a port that has none.
+  bool ProbedMissingPort(ComPort port) const { return probedMissing_[port]; }
+  // How many polls in a row with nothing happening make the program idle.
+  void SetIdleThreshold(int polls) { idleThreshold_ = polls; }
+
+  // Port access as the CPU's IN and OUT instructions.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // Marks the screen changed.
+  void ScreenChanged() {
+    video.dirty = true;
+    NoteActivity();
+  }
+
+  VideoMemory video;
+  AnsiConsole console;
+  KeyBuffer keys;
+  ClockSource& clock;
+  MachineHost& host;
+  InterruptHandler vectors[256] = {};
+  bool interruptsEnabled = true;
+  ErrorHandler errorHandler = nullptr;
+  std::string errorDetail;  // what the error being handled was about
+  ExitHandler exitHandler = nullptr;
+  DriveTable drives;  // the drive letters mapped onto host directories
+
+ private:
+  void DeliverInterrupts();
+  void PollDevices();
+  void PollModemLines();
+  void CheckTermination();
+
+  Pic pic_;
+  std::unique_ptr<Uart> uarts_[kComPorts];
+  Line* lines_[kComPorts] = {};
+  bool delivering_ = false;
+  bool portPolls_ = false;
+  bool hostWait_ = false;
+  bool probedMissing_[kComPorts] = {};
+  int idlePolls_ = 0;
+  int workPolls_ = 0;
+  bool devicesChanged_ = true;
+  int idleThreshold_ = 16;
+};
+
+// Asks the program to end at the next pump point that is not in the middle of
+// writing a file (from a signal handler: only sets a flag).
+void RequestTermination();
+bool TerminationRequested();
+void ClearTerminationRequest();
+
+// The status the program ends with when asked to terminate.
+constexpr int kTerminatedStatus = 143;
+
+}  // namespace pc

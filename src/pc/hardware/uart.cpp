@@ -1,0 +1,302 @@
+// The UART model. Transmission is immediate: a byte written to THR goes straight
+// to the line, so THR and the transmitter always read as empty. Reception takes
+// from the line only what the holding register or the FIFO can hold; the rest
+// waits in the line until the program reads.
+#include "pc/hardware/uart.h"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+// Register offsets.
+constexpr int kData = 0;  // RBR / THR, DLL with DLAB
+constexpr int kInterruptEnable = 1;  // IER, DLM with DLAB
+constexpr int kInterruptId = 2;  // IIR on read, FCR on write
+constexpr int kLineControl = 3;
+constexpr int kModemControl = 4;
+constexpr int kLineStatus = 5;
+constexpr int kModemStatus = 6;
+constexpr int kScratch = 7;
+
+// IER bits.
+constexpr uint8_t kIerReceivedData = 0x01;
+constexpr uint8_t kIerTransmitterEmpty = 0x02;
+constexpr uint8_t kIerLineStatus = 0x04;
+constexpr uint8_t kIerModemStatus = 0x08;
+
+// MCR bits.
+constexpr uint8_t kMcrDtr = 0x01;
+constexpr uint8_t kMcrRts = 0x02;
+constexpr uint8_t kMcrOut1 = 0x04;
+constexpr uint8_t kMcrOut2 = 0x08;
+
+// LSR bits.
+constexpr uint8_t kLsrDataReady = 0x01;
+constexpr uint8_t kLsrOverrun = 0x02;
+constexpr uint8_t kLsrTransmitterEmpty = 0x60;  // THR empty and shift register empty
+
+// MSR bits: the lines in the high nibble, their changes in the low one.
+constexpr uint8_t kMsrCts = 0x10;
+constexpr uint8_t kMsrDsr = 0x20;
+constexpr uint8_t kMsrRi = 0x40;
+constexpr uint8_t kMsrDcd = 0x80;
+constexpr uint8_t kMsrDeltaCts = 0x01;
+constexpr uint8_t kMsrDeltaDsr = 0x02;
+constexpr uint8_t kMsrTrailingRi = 0x04;
+constexpr uint8_t kMsrDeltaDcd = 0x08;
+constexpr uint8_t kMsrDeltas = 0x0F;
+
+// IIR values.
+constexpr uint8_t kIirNone = 0x01;
+constexpr uint8_t kIirLineStatus = 0x06;
+constexpr uint8_t kIirReceivedData = 0x04;
+constexpr uint8_t kIirTransmitterEmpty = 0x02;
+constexpr uint8_t kIirModemStatus = 0x00;
+constexpr uint8_t kIirFifoEnabled = 0xC0;
+
+constexpr int kUartClockRate = 115200;  // 1.8432 MHz / 16
+constexpr int kBitsPerByte = 10;        // start bit, 8 data bits, stop bit
+constexpr int64_t kMicrosPerSecond = 1000000;
+
+}  // namespace
+
+Uart::Uart(Line* line, const ClockSource* clock) : line_(line), clock_(clock) {
+  RefreshModemStatus();
+  modemStatus_ &= ~kMsrDeltas;  // nothing has changed yet
+}
+
+uint8_t Uart::Read(int reg) {
+  switch (reg & 7) {
+    case kData:
+      return Dlab() ? dll_ : ReadReceiver();
+    case kInterruptEnable:
+      return Dlab() ? dlm_ : ier_;
+    case kInterruptId:
+      return ReadInterruptId();
+    case kLineControl:
+      return lcr_;
+    case kModemControl:
+      return mcr_;
+    case kLineStatus:
+      return ReadLineStatus();
+    case kModemStatus:
+      return ReadModemStatus();
+    case kScratch:
+      return scr_;
+  }
+  return 0xFF;
+}
+
+void Uart::Write(int reg, uint8_t value) {
+  switch (reg & 7) {
+    case kData:
+      if (Dlab()) {
+        dll_ = value;
+        divisorWritten_ = true;
+      } else {
+        Transmit(value);
+      }
+      return;
+    case kInterruptEnable:
+      if (Dlab()) {
+        dlm_ = value;
+        divisorWritten_ = true;
+      } else {
+        WriteInterruptEnable(value);
+      }
+      return;
+    case kInterruptId:
+      WriteFifoControl(value);
+      return;
+    case kLineControl:
+      WriteLineControl(value);
+      return;
+    case kModemControl:
+      WriteModemControl(value);
+      return;
+    case kScratch:
+      scr_ = value;
+      return;
+    default:
+      return;  // LSR and MSR are read-only
+  }
+}
+
+void Uart::Poll() {
+  if (line_ && !Loopback()) {
+    uint8_t buffer[16];
+    int room = std::min(static_cast<int>(Capacity() - rx_.size()), ReceiveAllowance());
+    int n = room > 0 ? line_->ReadAvailable(buffer, room) : 0;
+    for (int i = 0; i < n; ++i) rx_.push_back(buffer[i]);
+    if (bytesPerSecond_ > 0) creditMicroBytes_ -= int64_t{n} * kMicrosPerSecond;
+  }
+  RefreshModemStatus();
+}
+
+void Uart::PollModemStatus() { RefreshModemStatus(); }
+
+// How many bytes the line may deliver now: the credit its rate has earned since
+// the last reading, up to one second's worth.
+int Uart::ReceiveAllowance() {
+  if (bytesPerSecond_ == 0 || !clock_) return static_cast<int>(Capacity());
+  int64_t now = clock_->NowMicros();
+  int64_t elapsed = now - pacedAt_;
+  pacedAt_ = now;
+  if (elapsed < 0) elapsed = 0;  // the host clock was set back
+  int64_t ceiling = bytesPerSecond_ * kMicrosPerSecond;
+  elapsed = std::min(elapsed, kMicrosPerSecond);
+  creditMicroBytes_ = std::min(creditMicroBytes_ + elapsed * bytesPerSecond_, ceiling);
+  return static_cast<int>(std::min<int64_t>(creditMicroBytes_ / kMicrosPerSecond, Capacity()));
+}
+
+int64_t Uart::MicrosUntilNextByte() const {
+  if (!line_ || Loopback() || !line_->HoldsInput()) return -1;
+  if (rx_.size() >= Capacity()) return -1;  // the program takes what the FIFO holds first
+  if (bytesPerSecond_ == 0 || !clock_) return 0;
+  int64_t elapsed = std::max<int64_t>(clock_->NowMicros() - pacedAt_, 0);
+  int64_t credit = creditMicroBytes_ + elapsed * bytesPerSecond_;
+  if (credit >= kMicrosPerSecond) return 0;
+  return (kMicrosPerSecond - credit + bytesPerSecond_ - 1) / bytesPerSecond_;
+}
+
+bool Uart::InterruptRequest() const {
+  return (mcr_ & kMcrOut2) && HighestSource() != Source::kNone;
+}
+
+bool Uart::HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kMsrCts); }
+
+int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; }
+
+uint8_t Uart::ReadReceiver() {
+  if (rx_.empty()) return lastReceived_;
+  ++bytesTaken_;
+  lastReceived_ = rx_.front();
+  rx_.pop_front();
+  return lastReceived_;
+}
+
+uint8_t Uart::ReadInterruptId() {
+  uint8_t fifoBits = FifoEnabled() ? kIirFifoEnabled : 0;
+  switch (HighestSource()) {
+    case Source::kLineStatus:
+      return fifoBits | kIirLineStatus;
+    case Source::kReceivedData:
+      return fifoBits | kIirReceivedData;
+    case Source::kTransmitterEmpty:
+      transmitterEmptyPending_ = false;  // reading IIR acknowledges this source
+      return fifoBits | kIirTransmitterEmpty;
+    case Source::kModemStatus:
+      return fifoBits | kIirModemStatus;
+    case Source::kNone:
+      break;
+  }
+  return fifoBits | kIirNone;
+}
+
+uint8_t Uart::ReadLineStatus() {
+  uint8_t value = kLsrTransmitterEmpty;
+  if (!rx_.empty()) value |= kLsrDataReady;
+  if (overrun_) value |= kLsrOverrun;
+  overrun_ = false;
+  return value;
+}
+
+// The lines as the last poll of the line found them: a program that reads MSR in
+// a loop costs the host nothing, and the pump polls the line often enough.
+uint8_t Uart::ReadModemStatus() {
+  uint8_t value = modemStatus_;
+  modemStatus_ &= ~kMsrDeltas;
+  return value;
+}
+
+void Uart::Transmit(uint8_t value) {
+  if (Loopback())
+    Receive(value);
+  else if (line_)
+    line_->Write(value);
+  transmitterEmptyPending_ = true;  // the byte left at once
+}
+
+void Uart::WriteInterruptEnable(uint8_t value) {
+  bool enablingTransmitter = (value & kIerTransmitterEmpty) && !(ier_ & kIerTransmitterEmpty);
+  ier_ = value & 0x0F;
+  if (enablingTransmitter) transmitterEmptyPending_ = true;  // THR is empty already
+}
+
+void Uart::WriteFifoControl(uint8_t value) {
+  bool enable = value & 0x01;
+  if (enable != FifoEnabled()) rx_.clear();  // switching the FIFO on or off resets it
+  if (enable && (value & 0x02)) rx_.clear();
+  fcr_ = value & 0xC9;
+}
+
+void Uart::WriteLineControl(uint8_t value) {
+  bool endsDivisorAccess = Dlab() && !(value & 0x80);
+  lcr_ = value;
+  if (!endsDivisorAccess) return;
+  uint16_t divisor = static_cast<uint16_t>(dlm_ << 8 | dll_);
+  if (divisorWritten_ && divisor != 0 && line_) {
+    line_->SetSpeed(kUartClockRate / divisor);
+    StartPacing(kUartClockRate / divisor);
+  }
+  divisorWritten_ = false;
+}
+
+// In loopback the outputs are wired back to the inputs inside the chip. A real
+// chip then drops DTR and RTS on the connector; here the line keeps what it had,
+// so probing a port in loopback never hangs up a call.
+void Uart::WriteModemControl(uint8_t value) {
+  mcr_ = value & 0x1F;
+  if (!Loopback() && line_) line_->SetModemControl(mcr_ & kMcrDtr, mcr_ & kMcrRts);
+  RefreshModemStatus();
+}
+
+void Uart::Receive(uint8_t value) {
+  if (rx_.size() >= Capacity()) {
+    overrun_ = true;
+    return;
+  }
+  rx_.push_back(value);
+}
+
+void Uart::RefreshModemStatus() {
+  uint8_t lines = 0;
+  if (Loopback()) {
+    if (mcr_ & kMcrRts) lines |= kMsrCts;
+    if (mcr_ & kMcrDtr) lines |= kMsrDsr;
+    if (mcr_ & kMcrOut1) lines |= kMsrRi;
+    if (mcr_ & kMcrOut2) lines |= kMsrDcd;
+  } else if (line_) {
+    lines |= kMsrDsr;  // the modem is there and powered
+    if (line_->ClearToSend()) lines |= kMsrCts;
+    if (line_->CarrierDetect()) lines |= kMsrDcd;
+  }
+  uint8_t old = modemStatus_ & ~kMsrDeltas;
+  uint8_t changed = old ^ lines;
+  uint8_t deltas = modemStatus_ & kMsrDeltas;
+  if (changed & kMsrCts) deltas |= kMsrDeltaCts;
+  if (changed & kMsrDsr) deltas |= kMsrDeltaDsr;
+  if ((old & kMsrRi) && !(lines & kMsrRi)) deltas |= kMsrTrailingRi;
+  if (changed & kMsrDcd) deltas |= kMsrDeltaDcd;
+  if ((old & kMsrDcd) && !(lines & kMsrDcd) && !Loopback()) carrierWentDown_ = true;
+  modemStatus_ = lines | deltas;
+}
+
+// From a divisor on, reception runs at its rate, starting with a full second's
+// credit so that what is waiting comes in at once.
+void Uart::StartPacing(int baud) {
+  bytesPerSecond_ = std::max(1, baud / kBitsPerByte);
+  creditMicroBytes_ = bytesPerSecond_ * kMicrosPerSecond;
+  pacedAt_ = clock_ ? clock_->NowMicros() : 0;
+}
+
+Uart::Source Uart::HighestSource() const {
+  if (overrun_ && (ier_ & kIerLineStatus)) return Source::kLineStatus;
+  if (!rx_.empty() && (ier_ & kIerReceivedData)) return Source::kReceivedData;
+  if (transmitterEmptyPending_ && (ier_ & kIerTransmitterEmpty)) return Source::kTransmitterEmpty;
+  if ((modemStatus_ & kMsrDeltas) && (ier_ & kIerModemStatus)) return Source::kModemStatus;
+  return Source::kNone;
+}
+
+}  // namespace pc

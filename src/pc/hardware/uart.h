@@ -1,0 +1,95 @@
+// Model of an 8250/16450/16550 UART: RBR/THR, IER, IIR/FCR, LCR (with DLAB),
+// MCR, LSR, MSR, SCR and a 16-byte receive FIFO. Its far side is a Line.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "pc/hardware/clock_source.h"
+#include "pc/host/line.h"
+
+namespace pc {
+
+class Uart {
+ public:
+  // clock: the time the line's rate is measured in; without one (or before a
+  // divisor is set) the UART takes whatever fits in the FIFO.
+  explicit Uart(Line* line, const ClockSource* clock = nullptr);
+
+  // Register access; reg is the offset from the base address (0 to 7).
+  uint8_t Read(int reg);
+  void Write(int reg, uint8_t value);
+
+  // Moves bytes that arrived on the line into the receive FIFO and refreshes
+  // the modem status; called at the PC's pump points. Like a real UART it takes
+  // no more than its line rate (bit rate / 10 bytes a second, at most one
+  // second's worth at once): a caller flooding the line fills the FIFO no faster
+  // than a modem could, and the excess overruns as it would on the wire.
+  void Poll();
+  // Refreshes the modem status only; inside an interrupt handler the FIFO holds
+  // what it held when the interrupt came.
+  void PollModemStatus();
+
+  // The interrupt output as it reaches the 8259: received data available,
+  // IER bit 0 set and MCR OUT2 on (likewise for the other sources the IER enables:
+  // line status, transmitter empty, modem status).
+  bool InterruptRequest() const;
+
+  // True while the last poll found the line not clear to send, so that a program
+  // with something to send must wait for it.
+  bool HoldsSendingBack() const;
+
+  // How many received bytes the program has read from RBR so far.
+  uint64_t BytesTaken() const { return bytesTaken_; }
+
+  // How long until the line's pacing lets in the next byte the line holds for
+  // it: 0 when it may come now, -1 when none waits or the FIFO is full.
+  int64_t MicrosUntilNextByte() const;
+
+  // True once the carrier has been seen up and then down.
+  bool CarrierWentDown() const { return carrierWentDown_; }
+
+  // A descriptor to wait on for this UART's line (-1 when none).
+  int WaitDescriptor() const;
+
+ private:
+  enum class Source { kNone, kLineStatus, kReceivedData, kTransmitterEmpty, kModemStatus };
+
+  bool Dlab() const { return lcr_ & 0x80; }
+  bool Loopback() const { return mcr_ & 0x10; }
+  bool FifoEnabled() const { return fcr_ & 0x01; }
+  size_t Capacity() const { return FifoEnabled() ? 16 : 1; }
+
+  uint8_t ReadReceiver();
+  uint8_t ReadInterruptId();
+  uint8_t ReadLineStatus();
+  uint8_t ReadModemStatus();
+  void Transmit(uint8_t value);
+  void WriteInterruptEnable(uint8_t value);
+  void WriteFifoControl(uint8_t value);
+  void WriteLineControl(uint8_t value);
+  void WriteModemControl(uint8_t value);
+  void Receive(uint8_t value);
+  void RefreshModemStatus();
+  Source HighestSource() const;
+  int ReceiveAllowance();
+  void StartPacing(int baud);
+
+  Line* line_;
+  const ClockSource* clock_;
+  int64_t bytesPerSecond_ = 0;      // 0: not paced
+  int64_t creditMicroBytes_ = 0;    // bytes the line may still deliver, times 10^6
+  int64_t pacedAt_ = 0;             // clock reading the credit was last brought up to
+  std::deque<uint8_t> rx_;
+  uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0, fcr_ = 0;
+  uint8_t dll_ = 0, dlm_ = 0;
+  bool overrun_ = false;
+  bool divisorWritten_ = false;     // a divisor byte was written since DLAB was set
+  uint64_t bytesTaken_ = 0;
+  uint8_t lastReceived_ = 0;        // RBR keeps its last byte once the FIFO is empty
+  uint8_t modemStatus_ = 0;         // MSR: lines in bits 4-7, their changes in bits 0-3
+  bool transmitterEmptyPending_ = false;
+  bool carrierWentDown_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,72 @@
+// The far side of a serial port: the line to the caller's modem or terminal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/shapers/line_shaper.h"
+
+namespace pc {
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // Takes up to max bytes that have arrived from the caller; never waits.
+  virtual int ReadAvailable(uint8_t* buffer, int max) = 0;
+
+  // Sends one byte towards the caller.
+  virtual void Write(uint8_t byte) = 0;
+
+  // Pushes out bytes written so far.
+  virtual void Flush() {}
+
+  // Hands on what the far side takes now, without waiting for room.
+  virtual void PushOut() {}
+
+  // Whether sent bytes are still held back (the far side took no more yet).
+  virtual bool HoldsOutput() const { return false; }
+
+  // A descriptor that becomes writable when held bytes can go on; -1 when none.
+  virtual int OutputDescriptor() const { return -1; }
+
+  // Whether the line is the controlling terminal of this process, so that the
+  // terminal's hang-up signal is this line's hang-up.
+  virtual bool IsControllingTerminal() const { return false; }
+
+  // Data carrier detect: false once the far side has hung up.
+  virtual bool CarrierDetect() = 0;
+
+  // Clear to send: the far side can take another byte.
+  virtual bool ClearToSend() = 0;
+
+  // The line speed programmed through the divisor (0 = not set).
+  virtual void SetSpeed(int /*baud*/) {}
+
+  // DTR and RTS as the modem control register drives them.
+  virtual void SetModemControl(bool /*dtr*/, bool /*rts*/) {}
+
+  // A descriptor to wait on for incoming bytes or a hang-up; -1 when there is none.
+  virtual int WaitDescriptor() const { return -1; }
+
+  // Restores the line's settings at program end, leaving the call up.
+  virtual void Release() {}
+
+  // Whether bytes from the caller are waiting in the line for the UART to take.
+  virtual bool HoldsInput() const { return false; }
+
+  // What the line's shapers have learned from the bytes so far.
+  virtual LineFacts Facts() const { return {}; }
+};
+
+// Opens a host endpoint: a device path (/dev/ttyS0, a pty), "stdio", "fd:N" or
+// "tcp:HOST:PORT" (connected here, within a few seconds).
+// Returns nullptr when it cannot be opened; error receives the reason.
+std::unique_ptr<Line> OpenHostLine(const std::string& wiring, std::string& error);
+
+// Opens the line on an inherited descriptor as "fd:N" does; name is what the
+// error calls it.
+std::unique_ptr<Line> OpenDescriptorLine(int fd, const std::string& name, std::string& error);
+
+}  // namespace pc

@@ -1,0 +1,281 @@
+// Command-line options of the machine.
+#include "pc/host/machine_options.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace pc {
+namespace {
+
+bool IsDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char ch : text)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// A device path (anything with a slash), "stdio", "door32", "fd:" and a
+// descriptor number, or "tcp:" and an address (checked when it is connected).
+bool IsEndpoint(const std::string& text) {
+  if (text == "stdio" || text == "door32") return true;
+  if (text.rfind("tcp:", 0) == 0) return text.size() > 4;
+  if (text.rfind("fd:", 0) == 0) return IsDigits(text.substr(3)) && text.size() <= 12;
+  return text.find('/') != std::string::npos;
+}
+
+// The items of a comma-separated text, empty ones kept.
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> items(1);
+  for (char ch : text) {
+    if (ch == ',') {
+      items.emplace_back();
+    } else {
+      items.back() += ch;
+    }
+  }
+  return items;
+}
+
+// "telnet and utf8": the table's names as a sentence.
+std::string LineOptionNames() {
+  const std::vector<LineOptionEntry>& table = LineOptionTable();
+  std::string names;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) names += i + 1 == table.size() ? " and " : ", ";
+    names += table[i].name;
+  }
+  return names;
+}
+
+// Sets the named line option; false with a message when it is unknown or repeated.
+bool TakeLineOption(const std::string& name, LineOptions& options, std::string& message) {
+  if (!FindLineOption(name)) {
+    message = "unknown line option \"" + name + "\" (line options are " + LineOptionNames() + ")";
+    return false;
+  }
+  if (options.Has(name)) {
+    message = "line option \"" + name + "\" given twice";
+    return false;
+  }
+  options.names.push_back(name);
+  return true;
+}
+
+// The usage lines of the line options, in the table's order.
+std::string LineOptionUsage() {
+  std::string usage;
+  for (const LineOptionEntry& entry : LineOptionTable()) {
+    std::string item = std::string(",") + entry.name;
+    usage += "  " + item + std::string(item.size() < 16 ? 16 - item.size() : 1, ' ') + entry.help + "\n";
+  }
+  return usage;
+}
+
+char DriveLetter(char ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
+  if (ch >= 'A' && ch <= 'Z') return ch;
+  return 0;
+}
+
+bool AlreadyMapped(const std::vector<DriveMapping>& drives, char letter) {
+  for (const DriveMapping& d : drives)
+    if (d.letter == letter) return true;
+  return false;
+}
+
+// The value after an option that needs one; false with a message when it is missing.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const char* what, std::string& value,
+               std::string& message) {
+  if (i + 1 >= args.size() || args[i + 1].empty()) {
+    message = args[i] + " needs " + what;
+    return false;
+  }
+  value = args[++i];
+  return true;
+}
+
+bool TakePort(const std::string& option, const std::string& value, PortWiring& port, std::string& message) {
+  if (port.wired) {
+    message = option + " given twice";
+    return false;
+  }
+  if (!ParsePortWiring(value, port, message)) {
+    message = option + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+// A setting for the door, stored under the option's name without its dashes.
+bool TakeSetting(const std::string& option, const std::string& value, MachineSettingTable& settings,
+                 std::string& message) {
+  std::string name = option.substr(2);
+  if (settings.count(name) != 0) {
+    message = option + " given twice";
+    return false;
+  }
+  settings[name] = value;
+  return true;
+}
+
+// --log FILE: where the door appends its call lines, kept absolute so that a
+// change of directory during the call leaves it where the sysop meant.
+bool TakeLog(const std::string& value, MachineSettingTable& settings, std::string& message) {
+  if (settings.count("log") != 0) {
+    message = "--log given twice";
+    return false;
+  }
+  if (value.empty()) {
+    message = "--log: an empty FILE";
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(value, error);
+  settings["log"] = error ? value : absolute.string();
+  return true;
+}
+
+bool TakeDrive(const std::string& value, std::vector<DriveMapping>& drives, std::string& message) {
+  DriveMapping mapping;
+  if (!ParseDriveMapping(value, mapping, message)) {
+    message = "--drive: " + message;
+    return false;
+  }
+  if (AlreadyMapped(drives, mapping.letter)) {
+    message = std::string("--drive: drive ") + mapping.letter + ": is mapped twice";
+    return false;
+  }
+  drives.push_back(mapping);
+  return true;
+}
+
+// The caller's line as the sysop wrote it, for the call log and the console's
+// list of running doors: COM1's, else COM2's.
+void NoteWiring(const std::string& option, const std::string& value, MachineOptions& options) {
+  if (option == "--com1" || options.settings.count("wiring") == 0) options.settings["wiring"] = value;
+}
+
+}  // namespace
+
+bool ParsePortWiring(const std::string& text, PortWiring& wiring, std::string& message) {
+  std::vector<std::string> items = SplitAtCommas(text);
+  if (!IsEndpoint(items[0])) {
+    message = "bad line \"" + text + "\": expected a device path, stdio or fd:N";
+    return false;
+  }
+  PortWiring parsed;
+  parsed.wired = true;
+  parsed.endpoint = items[0];
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (items[i].empty()) {
+      message = "bad line \"" + text + "\": an empty line option";
+      return false;
+    }
+    if (!TakeLineOption(items[i], parsed.options, message)) return false;
+  }
+  wiring = parsed;
+  return true;
+}
+
+bool ParseDriveMapping(const std::string& text, DriveMapping& mapping, std::string& message) {
+  char letter = text.size() >= 2 && text[1] == '=' ? DriveLetter(text[0]) : 0;
+  if (!letter) {
+    message = "bad drive \"" + text + "\": expected X=DIR with X a letter A to Z";
+    return false;
+  }
+  std::string directory = text.substr(2);
+  std::error_code error;
+  if (directory.empty() || !std::filesystem::is_directory(directory, error)) {
+    message = "bad drive \"" + text + "\": \"" + directory + "\" is not a directory";
+    return false;
+  }
+  std::filesystem::path absolute = std::filesystem::canonical(directory, error);
+  if (error) {
+    message = "bad drive \"" + text + "\": " + error.message();
+    return false;
+  }
+  mapping.letter = letter;
+  mapping.directory = absolute.string();
+  return true;
+}
+
+OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& options,
+                                  std::string& message) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help") return OptionsResult::kHelp;
+    if (arg == "--version") return OptionsResult::kVersion;
+    std::string value;
+    bool taken = false;
+    if (arg == "--com1" || arg == "--com2") {
+      taken = TakeValue(args, i, "a LINE", value, message) &&
+              TakePort(arg, value, arg == "--com1" ? options.com1 : options.com2, message);
+      if (taken) NoteWiring(arg, value, options);
+    } else if (arg == "--console") {
+      taken = TakeValue(args, i, "a DIR", value, message) && TakeSetting(arg, value, options.settings, message);
+    } else if (arg == "--drive") {
+      taken = TakeValue(args, i, "X=DIR", value, message) && TakeDrive(value, options.drives, message);
+    } else if (arg == "--drop-file") {
+      taken = TakeValue(args, i, "a PATH", value, message) && TakeSetting(arg, value, options.settings, message);
+    } else if (arg == "--log") {
+      taken = TakeValue(args, i, "a FILE", value, message) && TakeLog(value, options.settings, message);
+    } else {
+      message = "unknown option \"" + arg + "\"";
+    }
+    if (!taken) return OptionsResult::kBad;
+  }
+  return OptionsResult::kRun;
+}
+
+std::string UsageText() {
+  return "Usage: zorbella [--com1 LINE] [--com2 LINE] [--drive X=DIR]...\n"
+         "                [--drop-file PATH] [--log FILE] [--console DIR]\n"
+         "       zorbella scores COMMAND...   (zorbella scores --help)\n"
+         "       zorbella attach [--console DIR] [--watch] [NODE]\n"
+         "       zorbella attach [--console DIR] --list [--json]\n"
+         "       zorbella --help | --version\n"
+         "\n"
+         "Runs the ZORBELLA door on its PC. A serial port has a line only when it is\n"
+         "given; a drop file naming a port without one ends the door with a message.\n"
+         "LINE is what the port is wired to:\n"
+         "  a device path   a serial port or terminal (/dev/ttyS0, /dev/ttyUSB0, /dev/pts/3)\n"
+         "  stdio           the caller on standard input and output (no local screen)\n"
+         "  fd:N            an inherited descriptor, such as a socket from the BBS\n"
+         "  tcp:HOST:PORT   a TCP connection the door makes at start-up (a BBS that\n"
+         "                  listens for its socket doors: tcp:127.0.0.1:PORT)\n"
+         "  door32          the comm or socket handle on line 2 of DOOR32.SYS\n"
+         "followed, if need be, by line options, each after a comma:\n" +
+         LineOptionUsage() +
+         "Under telnet a bare LF (a client in line mode) is Enter, as CR is.\n"
+         "For example: --com1 stdio   --com1 fd:5,telnet,utf8   --com1 /dev/ttyS0,utf8\n"
+         "\n"
+         "--drive X=DIR makes the DOS drive X: (A to Z) the directory DIR, so that a\n"
+         "ZORBELL.CFG naming D: finds each node's files in its own DIR. Drives that are\n"
+         "not mapped all stand for the one host tree.\n"
+         "\n"
+         "--drop-file PATH reads exactly that drop file (DOOR.SYS, DOOR32.SYS, or\n"
+         "PCBOARD.SYS with its PCBOARD.DAT beside it; any case), in place of the\n"
+         "drop-file directory and kind of ZORBELL.CFG.\n"
+         "--log FILE appends one line per call to FILE: time, node, board, caller,\n"
+         "wiring, speed, games, their outcomes, minutes and how the call ended.\n"
+         "\n"
+         "The local screen and keyboard are the terminal the door was started on, if\n"
+         "any. A local login without a terminal plays on COM1 when it has a line.\n"
+         "A door without a terminal serves them on the socket NODE<n>.SOCK in the\n"
+         "console directory (--console DIR, else CONSOLE in the door's directory),\n"
+         "for `zorbella attach`; Ctrl-] detaches. `attach --list` shows every running\n"
+         "door; attach exits 0 when detached or the door ends, 1 when it cannot attach.\n"
+         "When the caller hangs up, the door ends within a second as a lost carrier\n"
+         "(exit status 0), with every file intact.\n"
+         "\n"
+         "Exit status:\n"
+         "  0    normal end, sent back by the sysop, carrier lost, time or no-response limit\n"
+         "  1    start-up failure or run-time error (the local screen goes to standard error)\n"
+         "  2    bad options\n"
+         "  70   an internal failure of the program (its message goes to standard error)\n"
+         "  143  ended by SIGTERM\n";
+}
+
+std::string VersionText() { return "zorbella 2.07\n"; }
+
+}  // namespace pc

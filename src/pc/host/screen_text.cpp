@@ -1,0 +1,43 @@
+// The local screen read out as text, and written to by the PC itself.
+#include "pc/host/screen_text.h"
+
+#include "pc/hardware/cp437.h"
+#include "pc/shapers/utf8_codec.h"
+
+namespace pc {
+namespace {
+
+constexpr int kTextRows = 23;
+
+}  // namespace
+
+std::string ScreenRowText(const VideoMemory& screen, int row) {
+  std::string text;
+  for (int col = 0; col < kScreenCols; ++col) text += Utf8Of(Cp437ToUnicode(screen.cells[row][col].ch));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> ScreenReportLines(const VideoMemory& screen) {
+  std::vector<std::string> lines;
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string text = ScreenRowText(screen, row);
+    if (!text.empty()) lines.push_back(text);
+  }
+  return lines;
+}
+
+void ReportScreen(const VideoMemory& screen, std::FILE* to) {
+  std::fputs("zorbella: the door ended with a failure; its local screen read:\n", to);
+  for (const std::string& text : ScreenReportLines(screen)) std::fprintf(to, "  %s\n", text.c_str());
+  std::fflush(to);
+}
+
+void WriteLinesOnScreen(VideoMemory& screen, AnsiConsole& console, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    for (char ch : line + "\r\n") console.Write(screen, static_cast<uint8_t>(ch));
+  }
+  if (!lines.empty()) screen.dirty = true;
+}
+
+}  // namespace pc

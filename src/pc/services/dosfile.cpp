@@ -1,0 +1,622 @@
+// DOS file services over POSIX files, with BASIC's sequential text input.
+#include "pc/services/dosfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "pc/services/dos_names.h"
+#include "pc/services/dosfile_state.h"
+#include "pc/host/host_unique_files.h"
+#include "pc/hardware/machine.h"
+#include "pc/services/program.h"
+
+namespace pc {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are DOS's own standard handles
+constexpr int kMaxOpenFiles = 250;
+constexpr size_t kReadAheadSize = 4096;
+constexpr int kCtrlZ = 0x1A;
+constexpr int kEnd = -1;
+
+struct OpenFile {
+  int fd = -1;
+  int lockFd = -1;  // a read-write descriptor for the lock of a read-only handle
+  bool awaitingLock = false;  // its lock is held elsewhere: nothing is written yet
+  DosAccess access = DosAccess::Read;
+  std::string path;
+  std::vector<uint8_t> readAhead;  // text read from the file but not yet taken
+  size_t next = 0;
+};
+
+std::map<int, OpenFile>& Files() {
+  static std::map<int, OpenFile> files;
+  return files;
+}
+
+OpenFile& FileOf(int handle) {
+  auto it = Files().find(handle);
+  if (it == Files().end()) RaiseError(kErrBadFileName);  // "bad file name or number"
+  return it->second;
+}
+
+int OpenErrorNumber(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      return ParentDirectoryExists(path) ? kErrFileNotFound : kErrPathNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case ELOOP:  // a symbolic link the program may not follow
+      return kErrPermissionDenied;
+    case EISDIR:
+      return kErrPathFileAccess;
+    case EMFILE:
+    case ENFILE:
+      return kErrTooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return kErrBadFileName;
+    case ENOSPC:
+    case EDQUOT:
+      return kErrDiskFull;
+    default:
+      return kErrDeviceIo;
+  }
+}
+
+// What made an operation on the file fail, in the sysop's words.
+std::string CauseText(int error, const std::string& path) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return access(path.c_str(), F_OK) == 0 ? "read-only for the door's user" : "permission denied";
+    case EROFS:
+      return "on a read-only file system";
+    case ELOOP:
+      return "a symbolic link owned by another user, not followed";
+    case ENOENT:
+      return ParentDirectoryExists(path) ? "not found" : "its directory does not exist";
+    case EISDIR:
+      return "a directory";
+    case ENOSPC:
+    case EDQUOT:
+      return "disk full";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Raises the error a failed operation on the file at path stands for, naming
+// the file and the cause.
+[[noreturn]] void RaiseFileError(int number, const std::string& path, int error) {
+  RaiseError(number, path + ": " + CauseText(error, path));
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& path, int error) {
+  RaiseFileError(OpenErrorNumber(error, path), path, error);
+}
+
+int RenameErrorNumber(int error, const std::string& target) {
+  if (error == EXDEV || error == EISDIR || error == ENOTEMPTY) return kErrPathFileAccess;
+  return OpenErrorNumber(error, target);
+}
+
+int WriteErrorNumber(int error) {
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return kErrDiskFull;
+  return kErrDeviceIo;
+}
+
+// The host path for a DOS name; error 52 when the name can never be valid.
+std::string PathFor(std::string_view dosName) {
+  std::string name = HostNameFor(dosName);
+  if (name.empty()) RaiseError(kErrBadFileName);
+  return ResolveHostPath(name);
+}
+
+int NewHandle() {
+  int handle = kFirstHandle;
+  for (const auto& [h, file] : Files()) {
+    if (h != handle) break;
+    ++handle;
+  }
+  if (static_cast<int>(Files().size()) >= kMaxOpenFiles) RaiseError(kErrTooManyFiles);
+  return handle;
+}
+
+// Gives an open descriptor its DOS handle.
+void Register(int handle, int fd, const std::string& path, DosAccess access) {
+  OpenFile file;
+  file.fd = fd;
+  file.access = access;
+  file.path = path;
+  Files()[handle] = std::move(file);
+}
+
+// Resolves the links at the end of path as SafePlace allows; a refused link is
+// permission denied, naming the link.
+void ResolveSafely(SafePlace& place, const std::string& path) {
+  if (place.Resolve(path)) return;
+  int error = errno;
+  if (!place.RefusedLink().empty()) RaiseOpenError(place.RefusedLink(), error);
+  if (error == ELOOP) RaiseError(kErrPathFileAccess, path + ": too many symbolic links");
+  RaiseOpenError(path, error);
+}
+
+// A file to be written is reached only through links that SafePlace allows, and
+// opened where they lead without following any link again; a file only read is
+// opened as its name leads.
+int OpenDescriptor(const std::string& path, int flags, DosAccess access) {
+  int fd;
+  if (access == DosAccess::Read) {
+    do {
+      fd = open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) RaiseOpenError(path, errno);
+    return fd;
+  }
+  SafePlace place;
+  ResolveSafely(place, path);
+  fd = place.Open(flags);
+  if (fd < 0) RaiseOpenError(place.Path(), errno);
+  return fd;
+}
+
+int OpenPath(const std::string& path, int flags, DosAccess access) {
+  int handle = NewHandle();
+  int fd = OpenDescriptor(path, flags, access);
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    RaiseFileError(kErrPathFileAccess, path, EISDIR);
+  }
+  Register(handle, fd, path, access);
+  return handle;
+}
+
+// Gives back to the file what was read ahead for text input, so that the file
+// position is where the program believes it is.
+void DropReadAhead(OpenFile& file) {
+  size_t unread = file.readAhead.size() - file.next;
+  if (unread > 0) lseek(file.fd, -static_cast<off_t>(unread), SEEK_CUR);
+  file.readAhead.clear();
+  file.next = 0;
+}
+
+// --- sequential text input
+
+int Peek(OpenFile& file) {
+  if (file.next < file.readAhead.size()) return file.readAhead[file.next];
+  file.readAhead.resize(kReadAheadSize);
+  file.next = 0;
+  ssize_t n;
+  do {
+    n = read(file.fd, file.readAhead.data(), kReadAheadSize);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    file.readAhead.clear();
+    RaiseError(kErrDeviceIo);
+  }
+  file.readAhead.resize(static_cast<size_t>(n));
+  return n == 0 ? kEnd : file.readAhead[0];
+}
+
+void Skip(OpenFile& file) {
+  if (Peek(file) != kEnd) ++file.next;
+}
+
+bool AtTextEnd(OpenFile& file) {
+  int ch = Peek(file);
+  return ch == kEnd || ch == kCtrlZ;
+}
+
+bool AtLineEnd(OpenFile& file) {
+  int ch = Peek(file);
+  return ch == '\r' || ch == '\n' || ch == kEnd || ch == kCtrlZ;
+}
+
+// Takes one line end: CR LF, a lone LF or a lone CR.
+void SkipLineEnd(OpenFile& file) {
+  int ch = Peek(file);
+  if (ch == '\n') {
+    Skip(file);
+    return;
+  }
+  if (ch != '\r') return;
+  Skip(file);
+  if (Peek(file) == '\n') Skip(file);
+}
+
+void SkipBlanks(OpenFile& file) {
+  for (int ch = Peek(file); ch == ' ' || ch == '\t'; ch = Peek(file)) Skip(file);
+}
+
+// Takes what ends an item: a comma or a line end.
+void SkipItemEnd(OpenFile& file) {
+  if (Peek(file) == ',') {
+    Skip(file);
+    return;
+  }
+  SkipLineEnd(file);
+}
+
+OpenFile& TextFile(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (file.access == DosAccess::Write) RaiseError(kErrBadFileMode);
+  return file;
+}
+
+// The value of the number at the start of text, as BASIC's VAL reads it:
+// sign, digits, a decimal point and an exponent with E or D; 0 when none.
+double NumberValue(const std::string& text) {
+  std::string number;
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++];
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  size_t whole = digits();
+  size_t fraction = 0;
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    fraction = digits();
+  }
+  if (whole + fraction == 0) return 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::string mantissa = number;
+    number += 'E';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    if (digits() == 0) number = mantissa;
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+bool DosWritingFile() {
+  for (const auto& [handle, file] : Files())
+    if (file.access != DosAccess::Read && !file.awaitingLock) return true;
+  return false;
+}
+
+// Sharing modes are accepted and not enforced: the host has no mandatory
+// sharing, and the door's shared files are only read (DosLockFile serialises
+// writers that need it).
+int DosOpen(std::string_view name, DosAccess access, DosShare /*share*/) {
+  std::string path = PathFor(name);
+  switch (access) {
+    case DosAccess::Read:
+      return OpenPath(path, O_RDONLY, access);
+    case DosAccess::Write:
+      return OpenPath(path, O_WRONLY, access);
+    case DosAccess::ReadWrite:
+      return OpenPath(path, O_RDWR | O_CREAT, access);
+  }
+  RaiseError(kErrBadFileMode);
+}
+
+int DosCreate(std::string_view name) {
+  return OpenPath(PathFor(name), O_WRONLY | O_CREAT | O_TRUNC, DosAccess::Write);
+}
+
+int DosRead(int handle, void* buffer, int count) {
+  OpenFile& file = FileOf(handle);
+  if (file.access == DosAccess::Write) RaiseError(kErrBadFileMode);
+  DropReadAhead(file);
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = read(file.fd, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseError(kErrDeviceIo);
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
+void DosWrite(int handle, const void* buffer, int count) {
+  OpenFile& file = FileOf(handle);
+  if (file.access == DosAccess::Read) RaiseError(kErrBadFileMode);
+  DropReadAhead(file);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = write(file.fd, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseFileError(WriteErrorNumber(errno), file.path, errno);
+    if (n == 0) RaiseFileError(kErrDiskFull, file.path, ENOSPC);
+    done += static_cast<int>(n);
+  }
+}
+
+void DosWrite(int handle, std::string_view bytes) {
+  DosWrite(handle, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+int32_t DosSeek(int handle, int32_t offset, DosWhence whence) {
+  OpenFile& file = FileOf(handle);
+  DropReadAhead(file);
+  int how = whence == DosWhence::Start ? SEEK_SET : whence == DosWhence::Current ? SEEK_CUR : SEEK_END;
+  off_t position = lseek(file.fd, offset, how);
+  if (position < 0) RaiseError(errno == EINVAL ? kErrBadRecordNumber : kErrDeviceIo);
+  return static_cast<int32_t>(position);
+}
+
+int32_t DosFileLength(int handle) {
+  OpenFile& file = FileOf(handle);
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
+  return static_cast<int32_t>(st.st_size);
+}
+
+void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time) {
+  OpenFile& file = FileOf(handle);
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
+  struct tm local {};
+  localtime_r(&st.st_mtime, &local);
+  int year = local.tm_year + 1900 - 1980;
+  if (year < 0) year = 0;  // DOS dates start in 1980
+  if (year > 127) year = 127;
+  date = static_cast<uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+void DosCommit(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) RaiseError(kErrDeviceIo);
+}
+
+// Closing a handle that is not open does nothing, as BASIC's CLOSE.
+void DosClose(int handle) {
+  auto it = Files().find(handle);
+  if (it == Files().end()) return;
+  if (it->second.lockFd >= 0) close(it->second.lockFd);
+  close(it->second.fd);
+  Files().erase(it);
+}
+
+void DosCloseAll() {
+  while (!Files().empty()) DosClose(Files().begin()->first);
+}
+
+namespace {
+
+// A descriptor of the file that can carry a write lock (a file opened for
+// reading gets a second, read-write descriptor for it).
+int LockDescriptor(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (file.access != DosAccess::Read) return file.fd;
+  if (file.lockFd < 0) file.lockFd = open(file.path.c_str(), O_RDWR | O_CLOEXEC);
+  if (file.lockFd < 0) RaiseError(kErrPermissionDenied);
+  return file.lockFd;
+}
+
+struct flock WholeFileLock() {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+}  // namespace
+
+// fcntl locks belong to the process and the file: they do not keep two handles
+// of one program apart, and closing any handle of the file releases them.
+void DosLockFile(int handle) {
+  int fd = LockDescriptor(handle);
+  struct flock lock = WholeFileLock();
+  while (fcntl(fd, F_SETLKW, &lock) != 0) {
+    if (errno != EINTR) RaiseError(kErrPermissionDenied);
+    if (TerminationRequested()) Machine::Current().Enter(false);
+  }
+}
+
+// A file waiting for its lock is not being written: the program may be ended
+// from outside meanwhile.
+bool DosTryLockFile(int handle) {
+  int fd = LockDescriptor(handle);
+  struct flock lock = WholeFileLock();
+  OpenFile& file = FileOf(handle);
+  Machine::Current().Enter(true);
+  while (fcntl(fd, F_SETLK, &lock) != 0) {
+    if (errno == EACCES || errno == EAGAIN) {
+      file.awaitingLock = true;
+      Machine::Current().NoteHostWait();
+      return false;
+    }
+    if (errno != EINTR) RaiseError(kErrPermissionDenied);
+  }
+  file.awaitingLock = false;
+  return true;
+}
+
+namespace {
+
+// The descriptors of the files whose locks DosHoldFileLock holds.
+std::vector<int>& HeldLockDescriptors() {
+  static std::vector<int> held;
+  return held;
+}
+
+}  // namespace
+
+bool DosHoldFileLock(std::string_view name) {
+  std::string path = PathFor(name);
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct flock lock = WholeFileLock();
+  int result;
+  do {
+    result = fcntl(fd, F_SETLK, &lock);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    close(fd);
+    return false;
+  }
+  HeldLockDescriptors().push_back(fd);
+  return true;
+}
+
+void DosReleaseHeldLocks() {
+  for (int fd : HeldLockDescriptors()) close(fd);
+  HeldLockDescriptors().clear();
+}
+
+void DosUnlockFile(int handle) {
+  OpenFile& file = FileOf(handle);
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(file.lockFd >= 0 ? file.lockFd : file.fd, F_SETLK, &lock);
+}
+
+void DosRename(std::string_view from, std::string_view to) {
+  std::string source = PathFor(from);
+  std::string target = PathFor(to);
+  if (rename(source.c_str(), target.c_str()) == 0) return;
+  int error = errno;
+  if (error == ENOENT && access(source.c_str(), F_OK) == 0) RaiseError(OpenErrorNumber(error, target));
+  if (error == EXDEV || error == EISDIR || error == ENOTEMPTY) RaiseError(kErrPathFileAccess);
+  RaiseError(OpenErrorNumber(error, source));
+}
+
+int DosCreateUnique(std::string_view beside, std::string& name) {
+  SafePlace place;
+  ResolveSafely(place, PathFor(beside));
+  std::string target = place.Path();
+  int handle = NewHandle();
+  int fd = CreateUniqueFileBeside(target, name);
+  if (fd < 0) RaiseOpenError(name, errno);
+  Register(handle, fd, name, DosAccess::Write);
+  return handle;
+}
+
+// The file replaced is the one a link names; the program must be allowed to
+// write it, as it would to rewrite it in place.
+// The name is resolved once; the checks and the rename then work on that
+// directory and name, never through a link again.
+void DosReplace(int handle, std::string_view name) {
+  OpenFile& file = FileOf(handle);
+  SafePlace place;
+  ResolveSafely(place, PathFor(name));
+  const std::string& target = place.Path();
+  struct stat old {};
+  if (fstatat(place.Directory(), place.Name().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(old.st_mode)) RaiseFileError(kErrPathFileAccess, target, EISDIR);
+    if (S_ISLNK(old.st_mode)) RaiseFileError(kErrPermissionDenied, target, ELOOP);
+    if (faccessat(place.Directory(), place.Name().c_str(), W_OK, AT_EACCESS) != 0) {
+      RaiseFileError(kErrPermissionDenied, target, EACCES);
+    }
+    if (fchmod(file.fd, old.st_mode & 07777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
+  }
+  if (renameat(AT_FDCWD, file.path.c_str(), place.Directory(), place.Name().c_str()) != 0) {
+    int error = errno;
+    RaiseFileError(RenameErrorNumber(error, target), target, error);
+  }
+  file.path = target;
+}
+
+void DosAppend(std::string_view name, std::string_view text) {
+  std::string path = PathFor(name);
+  SafePlace place;
+  ResolveSafely(place, path);
+  int fd = place.Open(O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) RaiseOpenError(place.Path(), errno);
+  ssize_t n;
+  do {
+    n = write(fd, text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  int error = n < 0 ? errno : ENOSPC;
+  close(fd);
+  if (n != static_cast<ssize_t>(text.size())) RaiseFileError(WriteErrorNumber(error), place.Path(), error);
+}
+
+bool DosIsDevice(int handle) {
+  struct stat st {};
+  if (fstat(FileOf(handle).fd, &st) != 0) RaiseError(kErrDeviceIo);
+  return !S_ISREG(st.st_mode);
+}
+
+void DosDelete(std::string_view name) {
+  std::string path = PathFor(name);
+  if (unlink(path.c_str()) == 0) return;
+  RaiseError(OpenErrorNumber(errno, path));
+}
+
+bool DosEof(int handle) { return AtTextEnd(TextFile(handle)); }
+
+std::string DosLineInput(int handle) {
+  OpenFile& file = TextFile(handle);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
+  std::string line;
+  while (!AtLineEnd(file)) {
+    line += static_cast<char>(Peek(file));
+    Skip(file);
+  }
+  SkipLineEnd(file);
+  return line;
+}
+
+// A quoted item ends at its closing quote or, when that is missing, at the line
+// end, so a damaged line never swallows the rest of the file. Whatever follows
+// the closing quote up to the comma or line end is dropped. An unquoted item
+// loses its trailing blanks.
+std::string DosInputItem(int handle) {
+  OpenFile& file = TextFile(handle);
+  SkipBlanks(file);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
+  std::string item;
+  if (Peek(file) == '"') {
+    Skip(file);
+    while (!AtLineEnd(file) && Peek(file) != '"') {
+      item += static_cast<char>(Peek(file));
+      Skip(file);
+    }
+    if (Peek(file) == '"') Skip(file);
+    while (!AtLineEnd(file) && Peek(file) != ',') Skip(file);
+    SkipItemEnd(file);
+    return item;
+  }
+  while (!AtLineEnd(file) && Peek(file) != ',') {
+    item += static_cast<char>(Peek(file));
+    Skip(file);
+  }
+  SkipItemEnd(file);
+  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+  return item;
+}
+
+double DosInputNumber(int handle) {
+  OpenFile& file = TextFile(handle);
+  SkipBlanks(file);
+  if (AtTextEnd(file)) RaiseError(kErrInputPastEnd, file.path + ": nothing more to read (the file is too short)");
+  std::string text;
+  for (int ch = Peek(file); !AtLineEnd(file) && ch != ',' && ch != ' ' && ch != '\t'; ch = Peek(file)) {
+    text += static_cast<char>(ch);
+    Skip(file);
+  }
+  SkipBlanks(file);
+  SkipItemEnd(file);
+  return NumberValue(text);
+}
+
+}  // namespace pc

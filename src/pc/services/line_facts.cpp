@@ -1,0 +1,16 @@
+// Reading a port's line facts from the installed machine.
+#include "pc/services/line_facts.h"
+
+#include "pc/hardware/machine.h"
+
+namespace pc {
+
+LineFacts SerialLineFacts(int port) {
+  if (port < 0 || port >= kComPorts) return {};
+  Line* line = Machine::Current().LineAt(static_cast<ComPort>(port));
+  return line ? line->Facts() : LineFacts{};
+}
+
+bool SerialLineHungUp() { return Machine::Current().AnyCarrierWentDown(); }
+
+}  // namespace pc
