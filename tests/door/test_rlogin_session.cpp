@@ -13,7 +13,7 @@
 #include "door/rlogin_session.h"
 #include "door/session.h"
 #include "game/zorbella.h"
-#include "pc/machine_settings.h"
+#include "pc/services/machine_settings.h"
 #include "records/scorefile.h"
 #include "support/door_fixture.h"
 #include "support/file_locked_elsewhere.h"
