@@ -26,6 +26,7 @@
 
 #include "records/scorefile.h"
 #include "support/door_process.h"
+#include "support/readme_blocks.h"
 
 namespace {
 
@@ -34,32 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kSocketActivate[] = "/usr/bin/systemd-socket-activate";
 constexpr char kReadmePort[] = "2513";
-
-// The lines of the fenced block after "<!-- server:NAME -->" in the README.
-std::vector<std::string> ReadmeBlock(const std::string& name) {
-  std::istringstream readme(ReadText(ZORBELLA_README));
-  std::string line;
-  std::string marker = "<!-- server:" + name + " -->";
-  while (std::getline(readme, line) && line != marker) {
-  }
-  std::vector<std::string> block;
-  if (!std::getline(readme, line) || line.rfind("```", 0) != 0) return block;
-  while (std::getline(readme, line) && line.rfind("```", 0) != 0) block.push_back(line);
-  return block;
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
 
 std::string Handshake(const std::string& client, const std::string& server, const std::string& terminal) {
   return "\0"s + client + "\0"s + server + "\0"s + terminal + "\0"s;
@@ -128,7 +103,7 @@ class ServerDirectory {
   explicit ServerDirectory(const std::string& config = "") {
     std::string text = config;
     if (text.empty())
-      for (const std::string& line : ReadmeBlock("ZORHOST.CFG")) text += line + "\n";
+      for (const std::string& line : ReadmeBlock("server", "ZORHOST.CFG")) text += line + "\n";
     WriteText(Path() + "/ZORHOST.CFG", text);
     CopyScreens(Path());
   }
@@ -179,7 +154,7 @@ pid_t NodeHolder(const std::string& dir, int node) {
 class SocketActivatedServer {
  public:
   SocketActivatedServer(const ServerDirectory& dir, int port) : port_(port) {
-    std::vector<std::string> block = ReadmeBlock("try");
+    std::vector<std::string> block = ReadmeBlock("server", "try");
     EXPECT_EQ(block.size(), 3u);
     std::vector<std::string> words = Words(AsHere(block.size() > 1 ? block[1] : "", dir, port));
     EXPECT_FALSE(words.empty());
@@ -418,7 +393,7 @@ TEST(DoorServer, TheReadmesServerTakesSeveralCallersAtOnceOverTcpAndRefusesAnAdd
 }
 
 TEST(DoorServer, TheReadmesInetdLineStartsADoorOnTheConnection) {
-  std::vector<std::string> block = ReadmeBlock("inetd.conf");
+  std::vector<std::string> block = ReadmeBlock("server", "inetd.conf");
   ASSERT_EQ(block.size(), 1u);
   ServerDirectory dir;
   std::vector<std::string> fields = Words(AsHere(block[0], dir, 2513));
@@ -464,7 +439,7 @@ TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
   int port = FreePort();
   SocketActivatedServer server(dir, port);
   ASSERT_TRUE(server.Ready()) << ReadText(dir.Path() + "/server.err");
-  std::vector<std::string> block = ReadmeBlock("try");
+  std::vector<std::string> block = ReadmeBlock("server", "try");
   ASSERT_EQ(block.size(), 3u);
   std::string client = AsHere(block[2], dir, port);
   ASSERT_EQ(client.rfind("rsh-redone-rlogin ", 0), 0u) << client;

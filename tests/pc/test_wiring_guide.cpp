@@ -26,37 +26,11 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/readme_blocks.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The lines of the fenced block that follows "<!-- guide:NAME -->" in the README;
-// empty when the README has no such block.
-std::vector<std::string> GuideBlock(const std::string& name) {
-  std::istringstream readme(ReadText(ZORBELLA_README));
-  std::string line;
-  std::string marker = "<!-- guide:" + name + " -->";
-  while (std::getline(readme, line) && line != marker) {
-  }
-  std::vector<std::string> block;
-  if (!std::getline(readme, line) || line.rfind("```", 0) != 0) return block;
-  while (std::getline(readme, line) && line.rfind("```", 0) != 0) block.push_back(line);
-  return block;
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
 
 // What follows "label" on a line of the block, blanks before it skipped.
 std::string Field(const std::vector<std::string>& block, const std::string& label) {
@@ -105,7 +79,7 @@ class GuideBoard {
                                     EnigmaDropDir(), MysticDoorDir(), MysticTempDir(), WwivDoorDir(), WwivTempDir()})
       std::filesystem::create_directories(dir);
     std::string config;
-    for (const std::string& line : GuideBlock("ZORBELL.CFG")) config += line + "\n";
+    for (const std::string& line : ReadmeBlock("guide", "ZORBELL.CFG")) config += line + "\n";
     for (const std::string& dir : {SbbsDoorDir(), EnigmaDoorDir(), MysticDoorDir(), WwivDoorDir()}) {
       std::filesystem::create_symlink(ZORBELLA_BINARY, dir + "/zorbella");
       CopyScreens(dir);
@@ -139,13 +113,13 @@ class GuideBoard {
 
   // A Synchronet entry of the guide ("Start-up Directory:", "Command Line:").
   DoorEntry Entry(const std::string& name) const {
-    std::vector<std::string> block = GuideBlock(name);
+    std::vector<std::string> block = ReadmeBlock("guide", name);
     return {Local(Field(block, "Start-up Directory:")), Words(Local(Field(block, "Command Line:")))};
   }
 
   // An ENiGMA½ abracadabra entry of the guide: cwd, cmd and the args array.
   DoorEntry EnigmaEntry(const std::string& name) const {
-    std::vector<std::string> block = GuideBlock(name);
+    std::vector<std::string> block = ReadmeBlock("guide", name);
     DoorEntry entry{Local(IndentedField(block, "cwd:")), {Local(IndentedField(block, "cmd:"))}};
     for (const std::string& arg : QuotedStrings(IndentedField(block, "args:"))) entry.args.push_back(Local(arg));
     return entry;
@@ -154,7 +128,7 @@ class GuideBoard {
   // An entry the BBS runs with /bin/sh from its own directory: the line after
   // label (Mystic's "Data:", WWIV's "Filename:").
   DoorEntry ShellEntry(const std::string& name, const std::string& label) const {
-    return {Root(), {"/bin/sh", "-c", Local(Field(GuideBlock(name), label))}};
+    return {Root(), {"/bin/sh", "-c", Local(Field(ReadmeBlock("guide", name), label))}};
   }
 
   std::string Root() const { return root_.Path(); }
@@ -239,7 +213,7 @@ bool HasArgument(const DoorEntry& entry, const std::string& arg) {
 TEST(WiringGuide, TheReadmeHoldsEveryExample) {
   for (const char* name : {"ZORBELL.CFG", "pty", "pty-utf8", "socket", "DUMMYLOK.DAT", "enigma-stdio", "enigma-socket",
                            "enigma-doorsys", "enigma-DUMMYLOK.DAT", "mystic", "wwiv-stdio", "wwiv-socket", "modem", "local"})
-    EXPECT_FALSE(GuideBlock(name).empty()) << name;
+    EXPECT_FALSE(ReadmeBlock("guide", name).empty()) << name;
   GuideBoard board;
   std::vector<std::pair<std::string, DoorEntry>> entries;
   for (const char* name : {"pty", "pty-utf8", "socket"}) {
@@ -274,7 +248,7 @@ TEST(WiringGuide, TheReadmeHoldsEveryExample) {
 TEST(WiringGuide, APtyNodeWithDoorSysPlaysAWholeGame) {
   GuideBoard board;
   WriteText(board.NodeDir() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "ALICE ANDERS", board.NodeDir() + "/"));
-  std::vector<std::string> marker = GuideBlock("DUMMYLOK.DAT");
+  std::vector<std::string> marker = ReadmeBlock("guide", "DUMMYLOK.DAT");
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_EQ(RunShellLine(board, marker[0]), 0);
   EXPECT_TRUE(std::filesystem::exists(board.NodeDir() + "/DUMMYLOK.DAT"));
@@ -604,7 +578,7 @@ TEST(WiringGuide, AnEnigmaDoorSysDoorPlaysWithItsMarker) {
   GuideBoard board;
   WriteText(board.EnigmaDropDir() + "/DOOR.SYS", DoorSysText("COM1:", "57600", "EDDA EDWARDS", "X:\\MAIN\\"));
   board.Specify("{dropFilePath}", board.EnigmaDropDir() + "/DOOR.SYS");
-  std::vector<std::string> marker = GuideBlock("enigma-DUMMYLOK.DAT");
+  std::vector<std::string> marker = ReadmeBlock("guide", "enigma-DUMMYLOK.DAT");
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_EQ(RunShellLine(board, marker[0]), 0);
   EXPECT_TRUE(std::filesystem::exists(board.EnigmaDoorDir() + "/MAIN/DUMMYLOK.DAT"));
@@ -675,7 +649,7 @@ TEST(WiringGuide, TheModemScriptPlaysOnTheSerialLine) {
   cfmakeraw(&raw);
   tcsetattr(slave, TCSANOW, &raw);
   std::string script;
-  for (const std::string& line : GuideBlock("modem")) script += line + "\n";
+  for (const std::string& line : ReadmeBlock("guide", "modem")) script += line + "\n";
   script = ReplaceAll(board.Local(script), "/dev/ttyS0", ttyname(slave));
   WriteText(board.Root() + "/zorbella-modem", script);
 
@@ -703,7 +677,7 @@ TEST(WiringGuide, TheModemScriptPlaysOnTheSerialLine) {
 TEST(WiringGuide, TheLocalTestPlaysOnTheTerminal) {
   GuideBoard board;
   WriteText(board.NodeDir() + "/DOOR.SYS", DoorSysText("COM0:", "0", "EVE EVANS", board.Root() + "/sbbs"));
-  std::vector<std::string> block = GuideBlock("local");
+  std::vector<std::string> block = ReadmeBlock("guide", "local");
   ASSERT_EQ(block.size(), 2u);
   ASSERT_EQ(block[0].rfind("cd ", 0), 0u);
   std::string dir = board.Local(block[0].substr(3));
