@@ -221,18 +221,24 @@ void PlayCall(int fd, BoardCall& call) {
   call.seen += rest;
 }
 
+// A door-server door in dir on one end of a socket pair (standard input and
+// output, as inetd hands over a connection), its standard error in errPath.
+std::unique_ptr<DoorProcess> StartDoorOnSocket(const std::string& dir, int socket, const std::string& errPath) {
+  return std::make_unique<DoorProcess>(ZORBELLA_BINARY, std::vector<std::string>{"--com1", "stdio,rlogin"}, [&] {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(socket, 0);
+    dup2(socket, 1);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+  });
+}
+
 TEST(DoorServer, ABoardsCallerPlaysAWholeGameOverASocketPairAndHisRecordIsTheBoards) {
   ServerDirectory dir;
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   std::string errPath = dir.Path() + "/stderr.txt";
-  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
-    if (chdir(dir.Path().c_str()) != 0) _exit(126);
-    dup2(pair[1], 0);
-    dup2(pair[1], 1);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-  });
+  auto door = StartDoorOnSocket(dir.Path(), pair[1], errPath);
   close(pair[1]);
   BoardCall call;
   call.client = "anyone";
@@ -240,7 +246,7 @@ TEST(DoorServer, ABoardsCallerPlaysAWholeGameOverASocketPairAndHisRecordIsTheBoa
   PlayCall(pair[0], call);
   EXPECT_TRUE(call.played) << call.seen;
   EXPECT_NE(call.seen.find("Returning to Node X Online."), std::string::npos) << call.seen;
-  EXPECT_EQ(door.End(pair[0]), 0) << ReadText(errPath);
+  EXPECT_EQ(door->End(pair[0]), 0) << ReadText(errPath);
   close(pair[0]);
   EXPECT_EQ(RecordNames(dir.ScoreFile("NODEX")), std::multiset<std::string>{"Joe Dicer"});
   EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/BOARDS/NODEX/ZORBUL.TXT"));
@@ -263,18 +269,12 @@ TEST(DoorServer, RefusedCallsGetTheByte1AndAReasonStatus1AndTheirAddressOnStanda
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     std::string errPath = dir.Path() + "/stderr.txt";
-    DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
-      if (chdir(dir.Path().c_str()) != 0) _exit(126);
-      dup2(pair[1], 0);
-      dup2(pair[1], 1);
-      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-    });
+    auto door = StartDoorOnSocket(dir.Path(), pair[1], errPath);
     close(pair[1]);
     Send(pair[0], c.bytes);
     std::string seen = ReadToEnd(pair[0]);
     EXPECT_EQ(seen, "\x01" + c.reason + "\r\n") << c.noted;
-    EXPECT_EQ(door.End(pair[0]), 1) << c.noted;
+    EXPECT_EQ(door->End(pair[0]), 1) << c.noted;
     close(pair[0]);
     std::string err = ReadText(errPath);
     EXPECT_NE(err.find("zorbella: refused a call from an unknown address: " + c.reason), std::string::npos) << err;
