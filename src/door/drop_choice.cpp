@@ -49,15 +49,15 @@ DropFileKind DropFileKindOf(const std::string& name) {
   return DropFileKind::kUnknown;
 }
 
-void TakeGivenDropFile() {
+void TakeGivenDropFile(DoorConfig& config) {
   DoorSessionData& s = DoorSession;
   s.DropFileGiven = pc::MachineSetting("drop-file");
   if (s.DropFileGiven.empty()) return;
   s.DropFile = pc::DosNameForHostPath(s.DropFileGiven);
   DropFileKind kind = DropFileKindOf(s.DropFileGiven);
   if (kind == DropFileKind::kUnknown || s.DropFile.empty()) return;
-  s.DropPath = DosDirectory(s.DropFile);
-  s.PcbMode = kind == DropFileKind::kPcboardSys ? 1 : 0;
+  config.DropPath = DosDirectory(s.DropFile);
+  config.PcbMode = kind == DropFileKind::kPcboardSys ? 1 : 0;
 }
 
 std::string GivenDropFileProblem() {

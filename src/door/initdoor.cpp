@@ -1,5 +1,5 @@
-// INITDOOR: the door's three lines of ZORBELL.CFG, the start-up of the door, and
-// the drop-file readers that fill DoorSession.
+// INITDOOR: the start-up of the door, and the drop-file readers that fill
+// DoorSession.
 #include "door/initdoor.h"
 
 #include <cmath>
@@ -25,8 +25,6 @@
 #include "pc/console_service.h"
 #include "pc/dosfile.h"
 #include "pc/program.h"
-
-int DoorConfigFile = -1;
 
 namespace {
 
@@ -303,25 +301,6 @@ void PlayLocalLoginOnCom1() {
 }
 
 }  // namespace
-
-void ResetDoorConfig() { DoorConfigFile = -1; }
-
-void ReadDoorConfig(std::string_view fileName) {
-  DoorSession.LocalMode = 1;
-  BindLocalFlag(&DoorSession.LocalMode);
-  if (FileMissing(fileName)) {
-    NoteCallEnd("start-up failure: Could Not Read " + std::string(fileName));
-    DoorPrint("\r\n\r\nCould Not Read " + std::string(fileName));
-    WaitSeconds(5);
-    pc::EndProgram(1);
-  }
-  DoorConfigFile = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
-  DoorSession.DropPath = pc::DosLineInput(DoorConfigFile);
-  DoorSession.BbsName = pc::DosLineInput(DoorConfigFile);
-  double kind = pc::DosInputNumber(DoorConfigFile);
-  DoorSession.PcbMode = Clamped(kind, -32768.0, 32767.0) == 1 ? 1 : 0;
-  TakeGivenDropFile();
-}
 
 void BeginDoorStart() {
   DoorSessionData& s = DoorSession;

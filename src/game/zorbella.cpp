@@ -28,10 +28,7 @@
 #include "records/standings.h"
 #include "records/standings_page.h"
 
-std::string escChar;
-std::string plainBulletinPath;
-std::string ansiBulletinPath;
-std::string standingsPagePath;
+StandingsPaths standingsPaths;
 std::string displayName;
 int16_t replay = 0;
 
@@ -144,13 +141,6 @@ bool PlayerDataPrompt() {
   }
 }
 
-// The sixth item of ZORBELL.CFG, which older files lack: "NONE" then.
-std::string ReadOptionalItem(int handle) {
-  if (pc::DosEof(handle)) return "NONE";
-  std::string item = pc::DosInputItem(handle);
-  return item.empty() ? "NONE" : item;
-}
-
 // Records kept in a device or a pipe would vanish: the sysop hears of it before
 // any game is played, on the local screen as of every start-up failure.
 [[noreturn]] void ScoreFileFailure() {
@@ -161,12 +151,7 @@ std::string ReadOptionalItem(int handle) {
 
 // A BBS's call: ZORBELL.CFG, its bulletin paths and the drop file.
 void StartDropFileCall() {
-  ReadDoorConfig("ZORBELL.CFG");
-  plainBulletinPath = pc::DosInputItem(DoorConfigFile);
-  ansiBulletinPath = pc::DosInputItem(DoorConfigFile);
-  standingsPagePath = ReadOptionalItem(DoorConfigFile);
-  pc::DosClose(DoorConfigFile);
-  DoorConfigFile = -1;
+  standingsPaths = ReadDoorConfig("ZORBELL.CFG").Standings;
   InitDoor();
   if (!ScoreFileIsRegular()) ScoreFileFailure();
 }
@@ -175,16 +160,15 @@ void StartDropFileCall() {
 // bulletins.
 void StartBoardCall() {
   StartRloginCall();
-  plainBulletinPath = BoardPlainBulletin();
-  ansiBulletinPath = BoardAnsiBulletin();
-  standingsPagePath = BoardStandingsPage();
+  standingsPaths.PlainBulletin = BoardPlainBulletin();
+  standingsPaths.AnsiBulletin = BoardAnsiBulletin();
+  standingsPaths.StandingsPage = BoardStandingsPage();
   if (!ScoreFileIsRegular()) ScoreFileFailure();
 }
 
 void StartUp() {
   CreatePlayerTable();
   pc::SetErrorHandler(FatalError);
-  escChar = std::string(1, '\x1b');
   StartCallLog();
   if (IsRloginCall()) {
     StartBoardCall();
@@ -227,9 +211,10 @@ bool PlayOneGame() {
 [[noreturn]] void LeaveGame() {
   if (PlayerDataPrompt()) ShowAllPlayers();
   if (recordCount != 0) {
-    if (plainBulletinPath != "NONE") WritePlainBulletin(plainBulletinPath);
-    if (ansiBulletinPath != "NONE") WriteAnsiBulletin(ansiBulletinPath);
-    if (standingsPagePath != "NONE") WriteStandingsPage(standingsPagePath, DoorSession.BbsName);
+    const StandingsPaths& paths = standingsPaths;
+    if (paths.PlainBulletin != "NONE") WritePlainBulletin(paths.PlainBulletin);
+    if (paths.AnsiBulletin != "NONE") WriteAnsiBulletin(paths.AnsiBulletin);
+    if (paths.StandingsPage != "NONE") WriteStandingsPage(paths.StandingsPage, DoorSession.BbsName);
   }
   pc::DosCloseAll();
   LeaveAtOnce();
@@ -259,10 +244,7 @@ void ResetProgramState() {
   ResetDoorState();
   ResetGameState();
   ResetRecordsState();
-  escChar.clear();
-  plainBulletinPath.clear();
-  ansiBulletinPath.clear();
-  standingsPagePath.clear();
+  standingsPaths = StandingsPaths{};
   displayName.clear();
   replay = 0;
 }
