@@ -208,13 +208,20 @@ bool PlayOneGame() {
   return true;
 }
 
+// The bulletins and the page the paths name, all from one read of the records;
+// no read when none is named.
+void WriteStandingsFiles(const StandingsPaths& paths) {
+  if (paths.PlainBulletin == "NONE" && paths.AnsiBulletin == "NONE" && paths.StandingsPage == "NONE") return;
+  Standings standings = Standings::Load();
+  if (paths.PlainBulletin != "NONE") WritePlainBulletin(paths.PlainBulletin, standings);
+  if (paths.AnsiBulletin != "NONE") WriteAnsiBulletin(paths.AnsiBulletin, standings);
+  if (paths.StandingsPage != "NONE") WriteStandingsPage(paths.StandingsPage, DoorSession.BbsName, standings);
+}
+
 [[noreturn]] void LeaveGame() {
   if (PlayerDataPrompt()) ShowAllPlayers();
   if (recordCount != 0) {
-    const StandingsPaths& paths = standingsPaths;
-    if (paths.PlainBulletin != "NONE") WritePlainBulletin(paths.PlainBulletin);
-    if (paths.AnsiBulletin != "NONE") WriteAnsiBulletin(paths.AnsiBulletin);
-    if (paths.StandingsPage != "NONE") WriteStandingsPage(paths.StandingsPage, DoorSession.BbsName);
+    WriteStandingsFiles(standingsPaths);
   }
   pc::DosCloseAll();
   LeaveAtOnce();
