@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "door/access.h"
+#include "door/drop_file_table.h"
 #include "door/session.h"
 #include "pc/dos_names.h"
 #include "pc/dosfile.h"
@@ -43,9 +44,9 @@ uint32_t WrittenAt(const std::string& name) {
 
 DropFileKind DropFileKindOf(const std::string& name) {
   std::string base = Upper(BaseName(name));
-  if (base == "DOOR.SYS") return DropFileKind::kDoorSys;
-  if (base == "DOOR32.SYS") return DropFileKind::kDoor32Sys;
-  if (base == "PCBOARD.SYS") return DropFileKind::kPcboardSys;
+  for (const DropFileFormat& format : DropFileFormats()) {
+    if (base == format.name) return format.kind;
+  }
   return DropFileKind::kUnknown;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "door/door_config.h"
+#include "door/pcbsys.h"
 
 void InitDoor();
 // The steps of InitDoor before the caller's data is read (the fixed texts, the
@@ -11,5 +12,4 @@ void InitDoor();
 // Ctrl-Break, the cleared screen), shared with a call that has no drop file.
 void BeginDoorStart();
 void FinishDoorStart();
-int16_t ReadPcboardDat();
 int16_t ReadDropFile();
