@@ -1,11 +1,28 @@
 // The standings on a full score file: 32,767 records loaded, sorted by best score
 // and by win ratio, and every percentage text made, against the plain bubble sort
-// of the same records measured in the same run.
+// of the same records measured in the same run; the standings model's one read
+// and both rankings; and, on the caller's line, the whole program on a pty from
+// the caller's key at the rules prompt to the complete Top 5 screen, beside the
+// time to read the file's bytes on the same machine.
 //
-// Goal: load, both sorts and the texts in at most 20 ms, the sorts at least 100
-// times faster than the bubble sort.
+// Goals: load, both sorts and the texts in at most 20 ms, the sorts at least 100
+// times faster than the bubble sort; the Top 5 on the caller's line within 10 ms.
+//
+// Usage: bench_standings [PROGRAM]  - PROGRAM is the door to time on the line
+// (another build of it, to compare); the one of this build when none is given.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,6 +32,7 @@
 #include "support/test_machine.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
+#include "records/standings_model.h"
 #include "support/bubble_sort.h"
 
 namespace {
@@ -54,12 +72,137 @@ size_t MakeAllPercentageTexts() {
   return characters;
 }
 
+constexpr int kLineRuns = 15;
+constexpr auto kGiveUp = std::chrono::seconds(30);
+
+// A child process on a pty of its own; it is killed when the object goes.
+class PtyProcess {
+ public:
+  PtyProcess(const std::string& dir, const std::vector<std::string>& args) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm", 1);
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~PtyProcess() {
+    if (master_ >= 0) close(master_);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  PtyProcess(const PtyProcess&) = delete;
+  PtyProcess& operator=(const PtyProcess&) = delete;
+  int Master() const { return master_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+};
+
+// Reads from fd until text has arrived; false when it does not come in time.
+bool WaitForText(int fd, const std::string& text) {
+  std::string seen;
+  auto deadline = Clock::now() + kGiveUp;
+  while (seen.find(text) == std::string::npos) {
+    if (Clock::now() > deadline) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[65536];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    seen.append(buffer, static_cast<size_t>(n));
+    if (seen.size() > 2 * text.size() + 65536) seen.erase(0, seen.size() - text.size());
+  }
+  return true;
+}
+
+// A door directory with a caller not yet in the full score file.
+std::string PrepareDoorDirectory(const std::string& scoreFile) {
+  char name[] = "/tmp/zorbella-bench-XXXXXX";
+  std::string dir = mkdtemp(name);
+  std::ofstream(dir + "/ZORBELL.CFG", std::ios::binary) << ".\r\nBench BBS\r\n0\r\nNONE\r\nNONE\r\n";
+  const char* lines[] = {"COM1:", "2400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN Q PUBLIC", "SPRINGFIELD",
+                         "555-1234", "555-9876", "SECRET", "20", "42", "12/01/26", "3600", "60", "GR", "23", "N",
+                         "1,2,3", "1", "12/31/99", "1", "Y", "5", "7", "0", "0", "0", ".", "", "FRED SMITH"};
+  std::ofstream doorSys(dir + "/DOOR.SYS", std::ios::binary);
+  for (const char* line : lines) doorSys << line << "\r\n";
+  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"})
+    std::filesystem::copy_file(std::string(ZORBELLA_SCREENS) + "/" + screen, dir + "/" + screen);
+  std::ofstream(dir + "/ZORSCORE.DAT", std::ios::binary) << scoreFile;
+  return dir;
+}
+
+// The caller's answer at the rules prompt (N, then Enter, timed from the Enter)
+// to the end of the Top 5 screen (its "Press any key" prompt after both lists);
+// -1 when it did not come.
+double TopFiveMs(const std::string& program, const std::string& dir) {
+  PtyProcess door(dir, {program, "--com1", "stdio"});
+  int fd = door.Master();
+  if (!WaitForText(fd, "continue")) return -1;
+  (void)!write(fd, " ", 1);
+  if (!WaitForText(fd, "]:  ")) return -1;
+  (void)!write(fd, "N", 1);
+  if (!WaitForText(fd, "N")) return -1;
+  Clock::time_point typed = Clock::now();
+  (void)!write(fd, "\r", 1);
+  if (!WaitForText(fd, "continue")) return -1;
+  return MillisecondsSince(typed);
+}
+
+// The host's time to read the file's bytes in one read, open to close.
+double ReadBytesMs(const std::string& path) {
+  Clock::time_point start = Clock::now();
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  int fd = open(path.c_str(), O_RDONLY);
+  ssize_t got = fd < 0 ? -1 : read(fd, bytes.data(), bytes.size());
+  if (fd >= 0) close(fd);
+  double ms = MillisecondsSince(start);
+  return got <= 0 ? -1 : ms;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void BenchCallersLine(const std::string& program, const std::string& scoreFile) {
+  std::string dir = PrepareDoorDirectory(scoreFile);
+  std::vector<double> topFive, readBytes;
+  for (int run = 0; run < kLineRuns; ++run) {
+    topFive.push_back(TopFiveMs(program, dir));
+    readBytes.push_back(ReadBytesMs(dir + "/ZORSCORE.DAT"));
+  }
+  std::filesystem::remove_all(dir);
+  bool complete = std::find(topFive.begin(), topFive.end(), -1.0) == topFive.end();
+  double median = Median(topFive);
+  double worst = *std::max_element(topFive.begin(), topFive.end());
+  double floor = Median(readBytes);
+  std::printf("on the caller's line (%s):\n", program.c_str());
+  std::printf("  key to complete Top 5, median: %8.2f ms   (goal: at most 10 ms)\n", median);
+  std::printf("  key to complete Top 5, worst:  %8.2f ms   over %d runs%s\n", worst, kLineRuns,
+              complete ? "" : "  (SOME RUNS GOT NO TOP 5)");
+  std::printf("  reading the file's bytes:      %8.2f ms   (floor; median %.0f x the floor)\n", floor,
+              median / floor);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string program = argc > 1 ? argv[1] : ZORBELLA_BINARY;
   pc::TestMachine machine(false);
   DoorSession.FullName = "NOBODY";
-  machine.WriteFile("ZORSCORE.DAT", FullScoreFile());
+  std::string scoreFile = FullScoreFile();
+  machine.WriteFile("ZORSCORE.DAT", scoreFile);
 
   Clock::time_point start = Clock::now();
   LoadAllPlayers();
@@ -82,6 +225,13 @@ int main() {
   bool same = PlayerTable.size() == sorted.size();
   for (size_t i = 0; same && i < sorted.size(); ++i) same = PlayerTable[i].name == sorted[i].name;
 
+  start = Clock::now();
+  Standings standings = Standings::Load();
+  double model = MillisecondsSince(start);
+  for (size_t i = 0; same && i < sorted.size(); ++i) {
+    same = standings.NameAt(StandingsOrder::kByWinPct, i) == sorted[i].name;
+  }
+
   std::printf("records:                        %d\n", recordCount);
   std::printf("load (one read):                %8.2f ms\n", load);
   std::printf("both sorts:                     %8.2f ms\n", sorts);
@@ -89,6 +239,8 @@ int main() {
   std::printf("total:                          %8.2f ms   (goal: at most 20 ms)\n", load + sorts + texts);
   std::printf("plain bubble sorts:             %8.2f ms\n", bubble);
   std::printf("sorts faster than bubble sort:  %8.0f x   (goal: at least 100 x)\n", bubble / sorts);
+  std::printf("model: one read, both rankings: %8.2f ms\n", model);
   std::printf("same order as the bubble sort:  %s\n", same ? "yes" : "NO");
+  BenchCallersLine(program, scoreFile);
   return same ? 0 : 1;
 }

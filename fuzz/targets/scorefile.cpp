@@ -35,8 +35,8 @@ void ScriptAnswers(pc::TestMachine& machine, std::string_view script) {
 void RunSteps(pc::TestMachine& machine) {
   const std::function<void()> steps[] = {LoadPlayer,       LoadAllPlayers, SortByHiScore,
                                          SortByWinPct,     ShowTop5,       ShowAllPlayers,
-                                         [] { WritePlainBulletin(plainBulletinPath); },
-                                         [] { WriteAnsiBulletin(ansiBulletinPath); },
+                                         [] { WritePlainBulletin(standingsPaths.PlainBulletin); },
+                                         [] { WriteAnsiBulletin(standingsPaths.AnsiBulletin); },
                                          [] { WriteStandingsPage("ZORBUL.HTM", "Fuzz BBS"); }};
   for (const auto& step : steps)
     if (machine.RunUntilEnd(step)) return;
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     machine.WriteFile("ZORSCORE.DAT", input.Part(0));
     StartLocalSession(60, true);
     DoorSession.FullName = std::string(input.Part(1).substr(0, kLongestName));
-    plainBulletinPath = "ZORBULL.TXT";
-    ansiBulletinPath = "ZORBULL.ANS";
+    standingsPaths.PlainBulletin = "ZORBULL.TXT";
+    standingsPaths.AnsiBulletin = "ZORBULL.ANS";
     CreatePlayerTable();
     ScriptAnswers(machine, input.Part(2));
     RunSteps(machine);

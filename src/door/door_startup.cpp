@@ -1,5 +1,5 @@
-// INITDOOR: the door's three lines of ZORBELL.CFG, the start-up of the door, and
-// the drop-file readers that fill DoorSession.
+// INITDOOR: the start-up of the door, the choice of drop-file reader, and the
+// conversions every reader applies to its fields.
 #include "door/door_startup.h"
 
 #include <cmath>
@@ -14,9 +14,9 @@
 #include "door/door_state.h"
 #include "door/drop_choice.h"
 #include "door/drop_fields.h"
+#include "door/drop_file_table.h"
 #include "door/time_of_day.h"
 #include "door/pcboard_sys.h"
-#include "door/pcboard_user.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
 #include "door/startup_seed.h"
@@ -25,8 +25,6 @@
 #include "pc/services/console_service.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
-
-int DoorConfigFile = -1;
 
 namespace {
 
@@ -90,28 +88,6 @@ int32_t Int32Value(std::string_view text) {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-// A 16-bit little-endian two's complement number at an offset of a record.
-int16_t BinaryInt(const std::string& record, size_t offset) {
-  auto lo = static_cast<uint8_t>(record[offset]);
-  auto hi = static_cast<uint8_t>(record[offset + 1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-}
-
-uint8_t ByteAt(const std::string& record, size_t offset) {
-  return static_cast<uint8_t>(record[offset]);
-}
-
-// YYMMDD becomes MM/DD/YY.
-std::string PcbDate(const std::string& record, size_t offset) {
-  std::string date = record.substr(offset, 6);
-  return date.substr(2, 2) + "/" + date.substr(4, 2) + "/" + date.substr(0, 2);
-}
-
 // --- the names
 
 char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
@@ -149,124 +125,22 @@ pc::DosShare DropFileShare() {
   return DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone : pc::DosShare::Compatibility;
 }
 
-namespace {
+std::string TrimmedField(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
 
-// --- the readers
+int16_t BinaryInt16(const std::string& record, size_t offset) {
+  auto lo = static_cast<uint8_t>(record[offset]);
+  auto hi = static_cast<uint8_t>(record[offset + 1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
 
 void SkipLines(int handle, int count) {
   for (int i = 0; i < count; ++i) pc::DosLineInput(handle);
 }
 
-void TakePcbSysFields() {
-  DoorSessionData& s = DoorSession;
-  const std::string& rec = s.PcbSysRecord;
-  s.ComPort = Int16Value(rec.substr(125, 1));
-  s.PortSpeed = Int32Value(rec.substr(13, 5));
-  std::string connect = rec.substr(18, 5);
-  if (connect == "Local") {
-    s.ConnectSpeed = 2400;
-    s.ComPort = 0;
-  } else {
-    s.ConnectSpeed = Int32Value(connect);
-  }
-  s.UserRecord = BinaryInt(rec, 23);
-  s.Password = Trimmed(rec.substr(40, 12));
-  s.FullName = Trimmed(rec.substr(84, 25));
-  s.MinutesAllowed = BinaryInt(rec, 109);
-  s.AnsiMode = rec[11] == 'Y' ? 1 : 0;
-}
-
-void TakePcbUserFields() {
-  DoorSessionData& s = DoorSession;
-  const std::string& rec = s.PcbUserRecord;
-  s.City = Trimmed(rec.substr(25, 24));
-  s.BusinessPhone = Trimmed(rec.substr(61, 13));
-  s.HomePhone = Trimmed(rec.substr(74, 13));
-  s.LastDateOn = PcbDate(rec, 87);
-  s.SecurityLevel = ByteAt(rec, 107);
-  s.TimesOn = BinaryInt(rec, 108);
-  s.PageLength = ByteAt(rec, 110);
-  s.Uploads = BinaryInt(rec, 111);
-  s.Downloads = BinaryInt(rec, 113);
-  s.ExpireDate = PcbDate(rec, 185);
-}
-
-int16_t ReadPcboardFiles() {
-  if (ReadPcbSys() != 0) return 1;
-  TakePcbSysFields();
-  SplitName();
-  FinishFirstName(DoorSession.SysopName);
-  if (ReadPcbUser() == 0) TakePcbUserFields();
-  return 0;
-}
-
-// Line 5 of DOOR.SYS: "N" keeps the connect speed, "Y" means a locked 19200.
-int32_t PortSpeedRule(const std::string& line) {
-  if (!line.empty() && line[0] == 'N') return DoorSession.ConnectSpeed;
-  if (!line.empty() && line[0] == 'Y') return 19200;
-  return Int32Value(line);
-}
-
-// A final NUL turned into a blank, then trailing blanks removed.
-std::string WithoutFinalNul(std::string text) {
-  if (!text.empty() && text.back() == '\0') text.back() = ' ';
-  return Trimmed(text);
-}
-
-void ReadDoorSysLines(int h) {
-  DoorSessionData& s = DoorSession;
-  std::string line1 = pc::DosLineInput(h);
-  s.ComPort = Int16Value(line1.size() >= 4 ? line1.substr(3, 1) : "");
-  s.ConnectSpeed = Int32Value(pc::DosLineInput(h));
-  SkipLines(h, 1);
-  s.NodeNumber = Int16Value(pc::DosLineInput(h));
-  s.PortSpeed = PortSpeedRule(pc::DosLineInput(h));
-  SkipLines(h, 4);
-  s.FullName = pc::DosLineInput(h);
-  SplitName();
-  s.City = pc::DosLineInput(h);
-  s.HomePhone = pc::DosLineInput(h);
-  s.BusinessPhone = pc::DosLineInput(h);
-  s.Password = WithoutFinalNul(pc::DosLineInput(h));
-  s.SecurityLevel = Int16Value(pc::DosLineInput(h));
-  s.TimesOn = Int32Value(pc::DosLineInput(h));
-  s.LastDateOn = pc::DosLineInput(h);
-  SkipLines(h, 1);
-  s.MinutesAllowed = Int16Value(pc::DosLineInput(h));
-  s.AnsiMode = pc::DosLineInput(h) == "GR" ? 1 : 0;
-  s.PageLength = Int16Value(pc::DosLineInput(h));
-  SkipLines(h, 3);
-  s.ExpireDate = pc::DosLineInput(h);
-  SkipLines(h, 2);
-  s.Uploads = Int32Value(pc::DosLineInput(h));
-  s.Downloads = Int32Value(pc::DosLineInput(h));
-  SkipLines(h, 3);
-  s.MainPath = pc::DosLineInput(h);
-  SkipLines(h, 1);
-  s.SysopName = pc::DosLineInput(h);
-}
-
-int16_t ReadDoorSys() {
-  std::string name = DropFileName("DOOR.SYS");
-  if (FileMissing(name)) return 1;
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
-  ReadDoorSysLines(handle);
-  pc::DosClose(handle);
-  FinishFirstName(WithoutFinalNul(DoorSession.SysopName));
-  if (FileMissing(DoorSession.MainPath + "\\DUMMYLOK.DAT")) DoorSession.NodeNumber = 0;
-  return 0;
-}
-
-// DOOR.SYS or DOOR32.SYS: the one given; else the newer where both lie in
-// DropPath; else whichever of them is there.
-int16_t ReadTextDropFile() {
-  if (!DoorSession.DropFile.empty()) {
-    return DropFileKindOf(DoorSession.DropFile) == DropFileKind::kDoor32Sys ? ReadDoor32Sys() : ReadDoorSys();
-  }
-  if (Door32SysIsChosen()) return ReadDoor32Sys();
-  if (ReadDoorSys() == 0) return 0;
-  return ReadDoor32Sys();
-}
+namespace {
 
 // --- start-up
 
@@ -303,25 +177,6 @@ void PlayLocalLoginOnCom1() {
 }
 
 }  // namespace
-
-void ResetDoorConfig() { DoorConfigFile = -1; }
-
-void ReadDoorConfig(std::string_view fileName) {
-  DoorSession.LocalMode = 1;
-  BindLocalFlag(&DoorSession.LocalMode);
-  if (FileMissing(fileName)) {
-    NoteCallEnd("start-up failure: Could Not Read " + std::string(fileName));
-    DoorPrint("\r\n\r\nCould Not Read " + std::string(fileName));
-    WaitSeconds(5);
-    pc::EndProgram(1);
-  }
-  DoorConfigFile = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
-  DoorSession.DropPath = pc::DosLineInput(DoorConfigFile);
-  DoorSession.BbsName = pc::DosLineInput(DoorConfigFile);
-  double kind = pc::DosInputNumber(DoorConfigFile);
-  DoorSession.PcbMode = Clamped(kind, -32768.0, 32767.0) == 1 ? 1 : 0;
-  TakeGivenDropFile();
-}
 
 void BeginDoorStart() {
   DoorSessionData& s = DoorSession;
@@ -368,33 +223,24 @@ void InitDoor() {
   FinishDoorStart();
 }
 
-int16_t ReadPcboardDat() {
-  std::string name = DoorSession.DropPath + "\\PCBOARD.DAT";
-  if (FileMissing(name)) return 1;
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
-  std::string version = pc::DosLineInput(handle);
-  if (version.find("14") == std::string::npos) {
-    pc::DosClose(handle);
-    const std::string& crLf = DoorSession.CrLf;
-    NoteCallEnd("start-up failure: Wrong Version Of PCBOARD.DAT!");
-    DoorPrint(crLf + "Wrong Version Of PCBOARD.DAT!" + crLf);
-    pc::EndProgram(1);
+namespace {
+
+// DOOR.SYS or DOOR32.SYS: the one given; else the newer where both lie in
+// DropPath; else whichever of them is there.
+int16_t ReadTextDropFile() {
+  if (!DoorSession.DropFile.empty()) {
+    bool door32 = DropFileKindOf(DoorSession.DropFile) == DropFileKind::kDoor32Sys;
+    return ReadDropFileOfKind(door32 ? DropFileKind::kDoor32Sys : DropFileKind::kDoorSys);
   }
-  DoorSession.SysopName = pc::DosLineInput(handle);
-  SkipLines(handle, 26);
-  DoorSession.MainPath = pc::DosLineInput(handle);
-  SkipLines(handle, 60);
-  if (pc::DosLineInput(handle) == "0") {
-    DoorSession.NodeNumber = 0;
-  } else {
-    DoorSession.NodeNumber = Int16Value(pc::DosLineInput(handle));
-  }
-  pc::DosClose(handle);
-  return 0;
+  if (Door32SysIsChosen()) return ReadDropFileOfKind(DropFileKind::kDoor32Sys);
+  if (ReadDropFileOfKind(DropFileKind::kDoorSys) == 0) return 0;
+  return ReadDropFileOfKind(DropFileKind::kDoor32Sys);
 }
 
+}  // namespace
+
 int16_t ReadDropFile() {
-  int16_t failed = DoorSession.PcbMode == 1 ? ReadPcboardFiles() : ReadTextDropFile();
+  int16_t failed = DoorSession.PcbMode == 1 ? ReadDropFileOfKind(DropFileKind::kPcboardSys) : ReadTextDropFile();
   if (failed != 0) return 1;
   DoorSession.LocalMode = DoorSession.ComPort == 0 ? 1 : 0;
   return 0;

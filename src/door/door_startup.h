@@ -2,17 +2,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-// The handle of ZORBELL.CFG, left open by ReadDoorConfig after its third line.
-extern int DoorConfigFile;
+#include "door/door_config.h"
+#include "door/pcboard_sys.h"
 
-void ReadDoorConfig(std::string_view fileName);
 void InitDoor();
 // The steps of InitDoor before the caller's data is read (the fixed texts, the
 // local screen, the start time) and after the port is open (the status line,
 // Ctrl-Break, the cleared screen), shared with a call that has no drop file.
 void BeginDoorStart();
 void FinishDoorStart();
-int16_t ReadPcboardDat();
 int16_t ReadDropFile();

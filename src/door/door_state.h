@@ -7,5 +7,4 @@ void ResetInputState();
 void ResetTimeCredit();
 void ResetSerialState();
 void ResetChatState();
-void ResetDoorConfig();
 void ResetDoor32State();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "door/file_access.h"
+#include "door/drop_file_table.h"
 #include "door/session.h"
 #include "pc/services/dos_names.h"
 #include "pc/services/dosfile.h"
@@ -43,21 +44,21 @@ uint32_t WrittenAt(const std::string& name) {
 
 DropFileKind DropFileKindOf(const std::string& name) {
   std::string base = Upper(BaseName(name));
-  if (base == "DOOR.SYS") return DropFileKind::kDoorSys;
-  if (base == "DOOR32.SYS") return DropFileKind::kDoor32Sys;
-  if (base == "PCBOARD.SYS") return DropFileKind::kPcboardSys;
+  for (const DropFileFormat& format : DropFileFormats()) {
+    if (base == format.name) return format.kind;
+  }
   return DropFileKind::kUnknown;
 }
 
-void TakeGivenDropFile() {
+void TakeGivenDropFile(DoorConfig& config) {
   DoorSessionData& s = DoorSession;
   s.DropFileGiven = pc::MachineSetting("drop-file");
   if (s.DropFileGiven.empty()) return;
   s.DropFile = pc::DosNameForHostPath(s.DropFileGiven);
   DropFileKind kind = DropFileKindOf(s.DropFileGiven);
   if (kind == DropFileKind::kUnknown || s.DropFile.empty()) return;
-  s.DropPath = DosDirectory(s.DropFile);
-  s.PcbMode = kind == DropFileKind::kPcboardSys ? 1 : 0;
+  config.DropPath = DosDirectory(s.DropFile);
+  config.PcbMode = kind == DropFileKind::kPcboardSys ? 1 : 0;
 }
 
 std::string GivenDropFileProblem() {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "door/door_config.h"
+
 // The drop files the door can read, told by their names (any case).
 enum class DropFileKind { kUnknown, kDoorSys, kDoor32Sys, kPcboardSys };
 
@@ -12,9 +14,9 @@ enum class DropFileKind { kUnknown, kDoorSys, kDoor32Sys, kPcboardSys };
 DropFileKind DropFileKindOf(const std::string& name);
 
 // Takes the machine's drop-file setting, when there is one, in the place of lines
-// 1 and 3 of ZORBELL.CFG: DropPath becomes the file's directory and PcbMode its
-// kind. Sets DropFileGiven and DropFile.
-void TakeGivenDropFile();
+// 1 and 3 of ZORBELL.CFG: the config's DropPath becomes the file's directory and
+// its PcbMode the file's kind. Sets DropFileGiven and DropFile of DoorSession.
+void TakeGivenDropFile(DoorConfig& config);
 
 // Why the given drop file cannot be read (a message naming it), or empty when it
 // can, or when none was given.

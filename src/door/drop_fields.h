@@ -22,3 +22,12 @@ void FinishFirstName(const std::string& sysopName);
 
 // The sharing mode the drop files are opened with.
 pc::DosShare DropFileShare();
+
+// A field without its trailing blanks.
+std::string TrimmedField(std::string_view text);
+
+// The 16-bit little-endian two's complement number at an offset of a record.
+int16_t BinaryInt16(const std::string& record, size_t offset);
+
+// Reads past count lines of a text drop file.
+void SkipLines(int handle, int count);

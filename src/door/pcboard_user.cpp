@@ -1,13 +1,40 @@
-// PCBUSER: the caller's 400-byte record of the PCBoard users file.
+// PCBUSER: the caller's 400-byte record of the PCBoard users file, read into
+// DoorSession.
 #include "door/pcboard_user.h"
 
 #include "door/file_access.h"
+#include "door/drop_fields.h"
 #include "door/session.h"
 #include "pc/services/dosfile.h"
 
 namespace {
 
 constexpr int32_t kRecordLength = 400;
+
+uint8_t ByteAt(const std::string& record, size_t offset) {
+  return static_cast<uint8_t>(record[offset]);
+}
+
+// YYMMDD becomes MM/DD/YY.
+std::string PcbDate(const std::string& record, size_t offset) {
+  std::string date = record.substr(offset, 6);
+  return date.substr(2, 2) + "/" + date.substr(4, 2) + "/" + date.substr(0, 2);
+}
+
+// The record's fields, into DoorSession.
+void TakePcbUserFields(const std::string& rec) {
+  DoorSessionData& s = DoorSession;
+  s.City = TrimmedField(rec.substr(25, 24));
+  s.BusinessPhone = TrimmedField(rec.substr(61, 13));
+  s.HomePhone = TrimmedField(rec.substr(74, 13));
+  s.LastDateOn = PcbDate(rec, 87);
+  s.SecurityLevel = ByteAt(rec, 107);
+  s.TimesOn = BinaryInt16(rec, 108);
+  s.PageLength = ByteAt(rec, 110);
+  s.Uploads = BinaryInt16(rec, 111);
+  s.Downloads = BinaryInt16(rec, 113);
+  s.ExpireDate = PcbDate(rec, 185);
+}
 
 }  // namespace
 
@@ -31,6 +58,6 @@ int16_t ReadPcbUser() {
   int got = pc::DosRead(handle, record.data(), kRecordLength);
   pc::DosClose(handle);
   if (got < kRecordLength) return 1;
-  DoorSession.PcbUserRecord = record;
+  TakePcbUserFields(record);
   return 0;
 }

@@ -14,7 +14,6 @@ void ResetDoorState() {
   ResetTimeCredit();
   ResetSerialState();
   ResetChatState();
-  ResetDoorConfig();
   ResetDoor32State();
   ResetCallLog();
 }

@@ -46,8 +46,6 @@ struct DoorSessionData {
   std::string SysopName;
   std::string MainPath;
   int32_t UserRecord = 0;
-  std::string PcbSysRecord;   // 128 bytes as read
-  std::string PcbUserRecord;  // 400 bytes as read
 
   // A call from a board over rlogin (empty for a drop-file call): the board's
   // tag and the directory of its own records (BOARDS\TAG).

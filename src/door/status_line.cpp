@@ -8,6 +8,7 @@
 #include "door/time_of_day.h"
 #include "door/session.h"
 #include "door/shown_name.h"
+#include "door/sysop_keys.h"
 #include "pc/services/video.h"
 
 namespace {
@@ -50,8 +51,9 @@ void StandardView(std::string& top, std::string& bottom) {
 }
 
 void KeysView(std::string& top, std::string& bottom) {
-  top = "            [F5] = Dos Shell        [F8] = Twit            [F10] = Chat";
-  bottom = "          [Home] = User Info      [CF10] = Answer Page      [\x18\x19] = Time";
+  std::array<std::string, 2> rows = SysopKeysView();
+  top = rows[0];
+  bottom = rows[1];
 }
 
 void DetailsView(std::string& top, std::string& bottom) {

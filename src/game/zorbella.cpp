@@ -30,10 +30,7 @@
 #include "records/standings.h"
 #include "records/standings_page.h"
 
-std::string escChar;
-std::string plainBulletinPath;
-std::string ansiBulletinPath;
-std::string standingsPagePath;
+StandingsPaths standingsPaths;
 std::string displayName;
 int16_t replay = 0;
 
@@ -146,13 +143,6 @@ bool PlayerDataPrompt() {
   }
 }
 
-// The sixth item of ZORBELL.CFG, which older files lack: "NONE" then.
-std::string ReadOptionalItem(int handle) {
-  if (pc::DosEof(handle)) return "NONE";
-  std::string item = pc::DosInputItem(handle);
-  return item.empty() ? "NONE" : item;
-}
-
 // Records kept in a device or a pipe would vanish: the sysop hears of it before
 // any game is played, on the local screen as of every start-up failure.
 [[noreturn]] void ScoreFileFailure() {
@@ -163,12 +153,7 @@ std::string ReadOptionalItem(int handle) {
 
 // A BBS's call: ZORBELL.CFG, its bulletin paths and the drop file.
 void StartDropFileCall() {
-  ReadDoorConfig("ZORBELL.CFG");
-  plainBulletinPath = pc::DosInputItem(DoorConfigFile);
-  ansiBulletinPath = pc::DosInputItem(DoorConfigFile);
-  standingsPagePath = ReadOptionalItem(DoorConfigFile);
-  pc::DosClose(DoorConfigFile);
-  DoorConfigFile = -1;
+  standingsPaths = ReadDoorConfig("ZORBELL.CFG").Standings;
   InitDoor();
   if (!ScoreFileIsRegular()) ScoreFileFailure();
 }
@@ -177,9 +162,9 @@ void StartDropFileCall() {
 // bulletins.
 void StartBoardCall() {
   StartRloginCall();
-  plainBulletinPath = BoardPlainBulletin();
-  ansiBulletinPath = BoardAnsiBulletin();
-  standingsPagePath = BoardStandingsPage();
+  standingsPaths.PlainBulletin = BoardPlainBulletin();
+  standingsPaths.AnsiBulletin = BoardAnsiBulletin();
+  standingsPaths.StandingsPage = BoardStandingsPage();
   if (!ScoreFileIsRegular()) ScoreFileFailure();
 }
 
@@ -187,7 +172,6 @@ void StartUp() {
   CreatePlayerTable();
   pc::SetErrorHandler(FatalError);
   HandStartupSeeding(SeedRandomAtStartup);
-  escChar = std::string(1, '\x1b');
   StartCallLog();
   if (IsRloginCall()) {
     StartBoardCall();
@@ -227,12 +211,20 @@ bool PlayOneGame() {
   return true;
 }
 
+// The bulletins and the page the paths name, all from one read of the records;
+// no read when none is named.
+void WriteStandingsFiles(const StandingsPaths& paths) {
+  if (paths.PlainBulletin == "NONE" && paths.AnsiBulletin == "NONE" && paths.StandingsPage == "NONE") return;
+  Standings standings = Standings::Load();
+  if (paths.PlainBulletin != "NONE") WritePlainBulletin(paths.PlainBulletin, standings);
+  if (paths.AnsiBulletin != "NONE") WriteAnsiBulletin(paths.AnsiBulletin, standings);
+  if (paths.StandingsPage != "NONE") WriteStandingsPage(paths.StandingsPage, DoorSession.BbsName, standings);
+}
+
 [[noreturn]] void LeaveGame() {
   if (PlayerDataPrompt()) ShowAllPlayers();
   if (recordCount != 0) {
-    if (plainBulletinPath != "NONE") WritePlainBulletin(plainBulletinPath);
-    if (ansiBulletinPath != "NONE") WriteAnsiBulletin(ansiBulletinPath);
-    if (standingsPagePath != "NONE") WriteStandingsPage(standingsPagePath, DoorSession.BbsName);
+    WriteStandingsFiles(standingsPaths);
   }
   pc::DosCloseAll();
   LeaveAtOnce();
@@ -262,10 +254,7 @@ void ResetProgramState() {
   ResetDoorState();
   ResetGameState();
   ResetRecordsState();
-  escChar.clear();
-  plainBulletinPath.clear();
-  ansiBulletinPath.clear();
-  standingsPagePath.clear();
+  standingsPaths = StandingsPaths{};
   displayName.clear();
   replay = 0;
 }

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
-extern std::string escChar;
-extern std::string plainBulletinPath;
-extern std::string ansiBulletinPath;
-extern std::string standingsPagePath;  // sixth item of ZORBELL.CFG, "NONE" when absent
+#include "door/door_config.h"
+
+// Where this call's standings are written: ZORBELL.CFG's lines 4 to 6, or the
+// board's own paths on a board's call.
+extern StandingsPaths standingsPaths;
 extern std::string displayName;
 extern int16_t replay;
 

@@ -11,17 +11,14 @@
 
 #include "records/scorefile.h"
 #include "records/standings.h"
+#include "records/standings_model.h"
 #include "records/whole_file.h"
 
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kEsc[] = "\x1b";
-constexpr char kHeader[] =
-    "      Player Name                Won    Lost    Tie     Pct   HiScore ";
-constexpr char kHiScoreTitle[] = "Top 5 HiScores";
-constexpr char kWinPctTitle[] = "Top 5 W/L Percentages";
-constexpr size_t kTableLines = 5;
+constexpr size_t kTableLines = kTopCount;
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
@@ -29,13 +26,13 @@ std::string CentredTitle(std::string_view title) {
   return Blanks((80 - title.size()) / 2) + std::string(title);
 }
 
-// Five lines: the first five entries of PlayerTable, then empty lines.
-std::string TableRows() {
-  size_t rows = std::min(kTableLines, PlayerTable.size());
+// The Top lines of one order: its first entries, then empty lines.
+std::string TableRows(const Standings& standings, StandingsOrder order) {
+  size_t rows = std::min(kTableLines, standings.Count());
   std::string text;
   for (size_t i = 0; i < rows; ++i) {
     text += Blanks(6);
-    for (const std::string& piece : StandingsRowPieces(static_cast<int16_t>(i + 1), PlayerTable[i])) {
+    for (const std::string& piece : StandingsRowPieces(static_cast<int16_t>(i + 1), standings.Entry(order, i))) {
       text += piece;
     }
     text += kLineEnd;
@@ -44,14 +41,26 @@ std::string TableRows() {
   return text;
 }
 
-std::string PlainSection(std::string_view title) {
+std::string PlainSection(const Standings& standings, const StandingsTable& table) {
   std::string rule = Blanks(5) + std::string(70, '-') + kLineEnd;
-  return CentredTitle(title) + kLineEnd + rule + Blanks(5) + kHeader + kLineEnd + rule + TableRows();
+  return CentredTitle(TopTitle(table)) + kLineEnd + rule + Blanks(5) + kStandingsHeader + kLineEnd + rule +
+         TableRows(standings, table.order);
 }
 
-std::string AnsiSection(std::string_view title) {
-  return std::string(kEsc) + "[0;1;33m" + CentredTitle(title) + kLineEnd + Blanks(5) + kEsc +
-         "[0;30;47m" + kHeader + kLineEnd + kEsc + "[0;36m" + TableRows();
+std::string AnsiSection(const Standings& standings, const StandingsTable& table) {
+  return std::string(kEsc) + "[0;1;33m" + CentredTitle(TopTitle(table)) + kLineEnd + Blanks(5) + kEsc +
+         "[0;30;47m" + kStandingsHeader + kLineEnd + kEsc + "[0;36m" + TableRows(standings, table.order);
+}
+
+// The sections of every table, two empty lines between them.
+std::string Sections(const Standings& standings,
+                     std::string (*section)(const Standings&, const StandingsTable&)) {
+  std::string text;
+  for (const StandingsTable& table : kStandingsTables) {
+    if (!text.empty()) text += std::string(kLineEnd) + kLineEnd;
+    text += section(standings, table);
+  }
+  return text;
 }
 
 std::string Shades(std::string_view order) {
@@ -60,33 +69,31 @@ std::string Shades(std::string_view order) {
   return bar;
 }
 
-std::string PlainBulletin() {
+std::string PlainBulletin(const Standings& standings) {
   std::string text = std::string("\x0c") + kLineEnd;
   text += Blanks(5) + "------------------------------ ZORBELLA ------------------------------" + kLineEnd;
   text += kLineEnd;
-  LoadAllPlayers();
-  SortByHiScore();
-  text += PlainSection(kHiScoreTitle);
-  SortByWinPct();
-  text += std::string(kLineEnd) + kLineEnd + PlainSection(kWinPctTitle);
-  return text;
+  return text + Sections(standings, PlainSection);
 }
 
-std::string AnsiBulletin() {
+std::string AnsiBulletin(const Standings& standings) {
   std::string text = std::string(kEsc) + "[2J";
   text += Blanks(5) + kEsc + "[0;1;31m" + Shades("\xb0\xb1\xb2") + kEsc + "[0;1;36m ZORBELLA " + kEsc +
           "[0;1;31m" + Shades("\xb2\xb1\xb0") + kLineEnd;
   text += kLineEnd;
-  LoadAllPlayers();
-  SortByHiScore();
-  text += AnsiSection(kHiScoreTitle);
-  SortByWinPct();
-  text += std::string(kLineEnd) + kLineEnd + AnsiSection(kWinPctTitle);
-  return text;
+  return text + Sections(standings, AnsiSection);
 }
 
 }  // namespace
 
-void WritePlainBulletin(const std::string& path) { WriteWholeFile(path, PlainBulletin()); }
+void WritePlainBulletin(const std::string& path, const Standings& standings) {
+  WriteWholeFile(path, PlainBulletin(standings));
+}
 
-void WriteAnsiBulletin(const std::string& path) { WriteWholeFile(path, AnsiBulletin()); }
+void WriteAnsiBulletin(const std::string& path, const Standings& standings) {
+  WriteWholeFile(path, AnsiBulletin(standings));
+}
+
+void WritePlainBulletin(const std::string& path) { WritePlainBulletin(path, Standings::Load()); }
+
+void WriteAnsiBulletin(const std::string& path) { WriteAnsiBulletin(path, Standings::Load()); }

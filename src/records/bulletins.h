@@ -4,5 +4,10 @@
 
 #include <string>
 
+#include "records/standings_model.h"
+
+// Each bulletin of the standings given, or of the records now in the file.
+void WritePlainBulletin(const std::string& path, const Standings& standings);
+void WriteAnsiBulletin(const std::string& path, const Standings& standings);
 void WritePlainBulletin(const std::string& path);
 void WriteAnsiBulletin(const std::string& path);

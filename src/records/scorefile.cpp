@@ -85,7 +85,8 @@ int OpenScoreFile() {
 
 // Runs one operation on the open, locked score file and closes it, also when the
 // operation fails.
-void WithScoreFile(void (*work)(int handle)) {
+template <typename Work>
+void WithScoreFile(Work work) {
   int handle = OpenScoreFile();
   try {
     work(handle);
@@ -103,8 +104,9 @@ int16_t CountRecords(int handle) {
   return static_cast<int16_t>(records);
 }
 
-// Reads records 1 to count in one read (fewer if the file ends sooner).
-std::vector<PlayerRecord> ReadRecords(int handle, int16_t count) {
+// The bytes of records 1 to count in one read (fewer if the file ends sooner),
+// whole records only.
+std::string ReadRecordBytes(int handle, int16_t count) {
   std::string bytes(static_cast<size_t>(count) * kPlayerRecordSize, '\0');
   pc::DosSeek(handle, 0, pc::DosWhence::Start);
   int got = 0;
@@ -113,25 +115,34 @@ std::vector<PlayerRecord> ReadRecords(int handle, int16_t count) {
     if (n <= 0) break;
     got += n;
   }
+  bytes.resize(static_cast<size_t>(got / kPlayerRecordSize) * kPlayerRecordSize);
+  return bytes;
+}
+
+std::vector<PlayerRecord> RecordsOf(const std::string& bytes) {
   std::vector<PlayerRecord> records;
-  records.reserve(got / kPlayerRecordSize);
-  for (int offset = 0; offset + kPlayerRecordSize <= got; offset += kPlayerRecordSize) {
+  records.reserve(bytes.size() / kPlayerRecordSize);
+  for (size_t offset = 0; offset < bytes.size(); offset += kPlayerRecordSize) {
     records.push_back(PlayerRecordFromBytes(bytes.data() + offset));
   }
   return records;
 }
 
+int16_t RecordsIn(const std::string& bytes) { return static_cast<int16_t>(bytes.size() / kPlayerRecordSize); }
+
 // Finds the caller's record (the last one with the caller's name) and loads it.
-void FindCaller(int handle) {
-  std::vector<PlayerRecord> records = ReadRecords(handle, CountRecords(handle));
-  recordCount = static_cast<int16_t>(records.size());
+void TakeCallerFrom(const std::string& bytes) {
+  std::string key = CallersNameKey();
+  recordCount = RecordsIn(bytes);
   for (int n = 1; n <= recordCount; ++n) {
-    const PlayerRecord& record = records[n - 1];
-    if (!IsCallersName(record.name)) continue;
+    const char* record = bytes.data() + static_cast<size_t>(n - 1) * kPlayerRecordSize;
+    if (!NameHasKey(std::string_view(record, kPlayerNameLength), key)) continue;
     callerRecordNo = static_cast<int16_t>(n);
-    CallerStats = {record.won, record.lost, record.tied, record.hiScore};
+    CallerStats = {GetInt16(record + 25), GetInt16(record + 27), GetInt16(record + 29), GetInt16(record + 31)};
   }
 }
+
+void FindCaller(int handle) { TakeCallerFrom(ReadRecordBytes(handle, CountRecords(handle))); }
 
 // The record number SavePlayer writes: the caller's own record, or the next one
 // after the last. A record number beyond the end of the file (the file was reset
@@ -150,7 +161,7 @@ void WriteCaller(int handle) {
 }
 
 void ReadTable(int handle) {
-  PlayerTable = ReadRecords(handle, CountRecords(handle));
+  PlayerTable = RecordsOf(ReadRecordBytes(handle, CountRecords(handle)));
   recordCount = static_cast<int16_t>(PlayerTable.size());
 }
 
@@ -162,10 +173,13 @@ std::string FixedName(std::string_view name) {
   return fixed;
 }
 
-bool IsCallersName(std::string_view recordName) {
-  std::string callerKey = FixedName(DoorSession.FullName);
-  return WithoutTrailingBlanks(recordName) == WithoutTrailingBlanks(callerKey);
+std::string CallersNameKey() { return std::string(WithoutTrailingBlanks(FixedName(DoorSession.FullName))); }
+
+bool NameHasKey(std::string_view recordName, std::string_view key) {
+  return WithoutTrailingBlanks(recordName) == key;
 }
+
+bool IsCallersName(std::string_view recordName) { return NameHasKey(recordName, CallersNameKey()); }
 
 std::string PlayerRecordBytes(const PlayerRecord& record) {
   std::string bytes = FixedName(record.name);
@@ -204,6 +218,24 @@ void LoadPlayer() {
 void SavePlayer() { WithScoreFile(WriteCaller); }
 
 void LoadAllPlayers() { WithScoreFile(ReadTable); }
+
+std::string LoadAllRecordBytes() {
+  std::string bytes;
+  WithScoreFile([&](int handle) { bytes = ReadRecordBytes(handle, CountRecords(handle)); });
+  recordCount = RecordsIn(bytes);
+  return bytes;
+}
+
+std::string LoadPlayerAndAllRecords() {
+  callerRecordNo = 0;
+  CallerStats = {};
+  std::string bytes;
+  WithScoreFile([&](int handle) {
+    bytes = ReadRecordBytes(handle, CountRecords(handle));
+    TakeCallerFrom(bytes);
+  });
+  return bytes;
+}
 
 int16_t AddOneGame(int16_t count) { return count < INT16_MAX ? static_cast<int16_t>(count + 1) : count; }
 

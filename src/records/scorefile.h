@@ -39,6 +39,10 @@ std::string FixedName(std::string_view name);
 // DoorSession): exact and case-sensitive, trailing blanks aside, and a caller
 // name longer than 25 characters matched by its first 25.
 bool IsCallersName(std::string_view recordName);
+// The same test in two steps, for many records: the caller's name as records
+// are compared with it, and whether a record's name is that one.
+std::string CallersNameKey();
+bool NameHasKey(std::string_view recordName, std::string_view key);
 
 // The 33 bytes of a record as the file holds them, and back.
 std::string PlayerRecordBytes(const PlayerRecord& record);
@@ -54,6 +58,11 @@ void CreatePlayerTable();
 void LoadPlayer();
 void SavePlayer();
 void LoadAllPlayers();
+// The whole records of the file as its bytes, in one read: recordCount set as
+// LoadAllPlayers sets it, PlayerTable left alone.
+std::string LoadAllRecordBytes();
+// LoadPlayer and LoadAllRecordBytes in one read of the file.
+std::string LoadPlayerAndAllRecords();
 
 // One more game on a won, lost or tied count; a count at 32767 stays there
 // instead of wrapping to a negative number.

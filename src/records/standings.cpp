@@ -9,13 +9,14 @@
 #include "door/console/screen_basics.h"
 #include "door/session.h"
 #include "door/shown_name.h"
+#include "records/standings_model.h"
 
 namespace {
 
-constexpr char kHeader[] =
-    "      Player Name                Won    Lost    Tie     Pct   HiScore ";
 constexpr char kEmptyFileText[] = "Data file is empty...";
 constexpr int16_t kPageRows = 15;
+// The rows the two Top lists' titles stand on.
+constexpr std::array<int16_t, kStandingsTables.size()> kTopTitleRows = {3, 13};
 
 constexpr char kTitleColor[] = "\x1b[0;1;33m";
 constexpr char kHeaderColor[] = "\x1b[0;30;47m";
@@ -79,12 +80,13 @@ std::string AskForMore() {
 
 // Under a short list that does not hold the caller: his own row or rows, each at
 // the same place below the list, so the last one stays visible.
-void ShowCallersOwnRow(int16_t row) {
-  for (size_t j = 0; j < PlayerTable.size(); ++j) {
-    if (!IsCallersName(PlayerTable[j].name)) continue;
+void ShowCallersOwnRow(const Standings& standings, StandingsOrder order, int16_t row) {
+  std::string key = CallersNameKey();
+  for (size_t j = 0; j < standings.Count(); ++j) {
+    if (!NameHasKey(standings.NameAt(order, j), key)) continue;
     DoorColor(kCallerColor);
     DoorLocate(static_cast<int16_t>(row + 7), 6);
-    WriteRow(static_cast<int16_t>(j + 1), PlayerTable[j]);
+    WriteRow(static_cast<int16_t>(j + 1), standings.Entry(order, j));
   }
 }
 
@@ -96,12 +98,14 @@ void ShowEmptyFile(int16_t lines) {
 
 }  // namespace
 
-float WinRatio(const PlayerRecord& entry) {
+float WinRatio(int16_t won, int16_t lost, int16_t tied) {
   // Taken in 32 bits: three counts of up to 32767 do not fit in 16.
-  int32_t games = int32_t{entry.won} + entry.lost + entry.tied;
+  int32_t games = int32_t{won} + lost + tied;
   if (games == 0) return 0.0f;
-  return static_cast<float>(entry.won) / static_cast<float>(games);
+  return static_cast<float>(won) / static_cast<float>(games);
 }
+
+float WinRatio(const PlayerRecord& entry) { return WinRatio(entry.won, entry.lost, entry.tied); }
 
 void SortByHiScore() {
   std::stable_sort(PlayerTable.begin(), TableEnd(), [](const PlayerRecord& a, const PlayerRecord& b) {
@@ -133,22 +137,23 @@ std::array<std::string, 7> StandingsRowPieces(int16_t rank, const PlayerRecord& 
           "     " + RightNum(entry.hiScore, 4)};
 }
 
-void ShowStandings(int16_t row, const std::string& title, int16_t count) {
+void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row, const std::string& title,
+                   int16_t count) {
   DoorColor(kTitleColor);
   DoorLocate(row, static_cast<int16_t>((80 - static_cast<int>(title.size())) / 2));
   DoorWrite(title, 0, 1);
   DoorColor(kHeaderColor);
   DoorLocate(static_cast<int16_t>(row + 1), 5);
-  DoorWrite(kHeader, 0, 1);
+  DoorWrite(kStandingsHeader, 0, 1);
 
-  if (PlayerTable.size() < static_cast<size_t>(std::max<int16_t>(count, 0))) {
-    count = static_cast<int16_t>(PlayerTable.size());
+  if (standings.Count() < static_cast<size_t>(std::max<int16_t>(count, 0))) {
+    count = static_cast<int16_t>(standings.Count());
   }
   bool shown = false;
   int16_t line = 0;
   std::string answer;
   for (int i = 1; i <= count; ++i) {
-    const PlayerRecord& entry = PlayerTable[i - 1];
+    PlayerRecord entry = standings.Entry(order, static_cast<size_t>(i - 1));
     ++line;
     DoorColor(kRowColor);
     DoorLocate(static_cast<int16_t>(row + line + 1), 6);
@@ -166,47 +171,41 @@ void ShowStandings(int16_t row, const std::string& title, int16_t count) {
     if (answer == "N") return;
   }
 
-  if (count > 5) {
+  if (count > kTopCount) {
     ClearRows(static_cast<int16_t>(row + line + 2), 21);
   } else if (shown) {
     DoorLocate(21, 1);
   } else {
-    ShowCallersOwnRow(row);
+    ShowCallersOwnRow(standings, order, row);
   }
 }
 
 void ShowTop5() {
-  LoadPlayer();
+  Standings standings = Standings::LoadWithCaller();
   if (recordCount == 0) {
     ShowEmptyFile(1);
     return;
   }
   ClearRows(2, 22);
-  LoadAllPlayers();
-  SortByHiScore();
-  ShowStandings(3, "Top 5 HiScores", 5);
-  SortByWinPct();
-  ShowStandings(13, "Top 5 W/L Percentages", 5);
+  for (size_t t = 0; t < kStandingsTables.size(); ++t) {
+    const StandingsTable& table = kStandingsTables[t];
+    ShowStandings(standings, table.order, kTopTitleRows[t], TopTitle(table), kTopCount);
+  }
   DoorLocate(22, 1);
   PressAnyKey();
 }
 
 void ShowAllPlayers() {
-  LoadPlayer();
+  Standings standings = Standings::LoadWithCaller();
   if (recordCount == 0) {
     ShowEmptyFile(3);
     PressAnyKey();
     return;
   }
-  ClearRows(2, 22);
-  LoadAllPlayers();
-  SortByHiScore();
-  ShowStandings(3, "All Players Sorted by HiScores", recordCount);
-  DoorLocate(21, 1);
-  PressAnyKey();
-  SortByWinPct();
-  ClearRows(2, 22);
-  ShowStandings(3, "All Players Sorted by W/L Percentages", recordCount);
-  DoorLocate(21, 1);
-  PressAnyKey();
+  for (const StandingsTable& table : kStandingsTables) {
+    ClearRows(2, 22);
+    ShowStandings(standings, table.order, 3, AllPlayersTitle(table), recordCount);
+    DoorLocate(21, 1);
+    PressAnyKey();
+  }
 }

@@ -10,11 +10,12 @@
 #include "pc/shapers/utf8_codec.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
+#include "records/standings_model.h"
 #include "records/whole_file.h"
 
 namespace {
 
-constexpr size_t kTableRows = 5;
+constexpr size_t kTableRows = kTopCount;
 
 constexpr char kStyle[] =
     "body{margin:0 auto;max-width:46em;padding:.5em;font-family:sans-serif;background:#000;color:#ddd}"
@@ -65,14 +66,15 @@ std::string TableRow(size_t rank, const PlayerRecord& entry) {
          Cell(WithoutLeadingBlanks(WinPctText(entry))) + Cell(std::to_string(entry.hiScore)) + "</tr>\n";
 }
 
-// One titled table of the first rows of PlayerTable in its present order.
-std::string Section(const std::string& id, const std::string& title) {
+// One titled table of the first rows of an order.
+std::string Section(const Standings& standings, StandingsOrder order, const std::string& id,
+                    const std::string& title) {
   std::string text = "<h2 id=\"" + id + "-title\">" + title + "</h2>\n<table id=\"" + id +
                      "\" aria-labelledby=\"" + id + "-title\">\n" +
                      "<thead><tr><th>Rank</th><th>Name</th><th>Won</th><th>Lost</th><th>Tied</th>"
                      "<th>Win %</th><th>High score</th></tr></thead>\n<tbody>\n";
-  size_t rows = std::min(kTableRows, PlayerTable.size());
-  for (size_t i = 0; i < rows; ++i) text += TableRow(i + 1, PlayerTable[i]);
+  size_t rows = std::min(kTableRows, standings.Count());
+  for (size_t i = 0; i < rows; ++i) text += TableRow(i + 1, standings.Entry(order, i));
   return text + "</tbody>\n</table>\n";
 }
 
@@ -84,23 +86,35 @@ std::string LocalTimeText() {
   return text;
 }
 
+// The id of each table's element on the page.
+std::string SectionId(StandingsOrder order) {
+  return order == StandingsOrder::kByHiScore ? "hiscores" : "percentages";
+}
+
 }  // namespace
 
-std::string StandingsPageText(const std::string& boardName, const std::string& writtenAt) {
+std::string StandingsPageText(const Standings& standings, const std::string& boardName,
+                              const std::string& writtenAt) {
   std::string board = HtmlText(boardName);
   std::string text =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>ZORBELLA standings - " + board + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n"
       "<h1>ZORBELLA</h1>\n<p class=\"board\">" + board + "</p>\n";
-  LoadAllPlayers();
-  SortByHiScore();
-  text += Section("hiscores", "Top 5 HiScores");
-  SortByWinPct();
-  text += Section("percentages", "Top 5 W/L Percentages");
+  for (const StandingsTable& table : kStandingsTables) {
+    text += Section(standings, table.order, SectionId(table.order), TopTitle(table));
+  }
   return text + "<p class=\"written\">Written <time>" + writtenAt + "</time></p>\n</body>\n</html>\n";
 }
 
+std::string StandingsPageText(const std::string& boardName, const std::string& writtenAt) {
+  return StandingsPageText(Standings::Load(), boardName, writtenAt);
+}
+
+void WriteStandingsPage(const std::string& path, const std::string& boardName, const Standings& standings) {
+  WriteWholeFile(path, StandingsPageText(standings, boardName, LocalTimeText()));
+}
+
 void WriteStandingsPage(const std::string& path, const std::string& boardName) {
-  WriteWholeFile(path, StandingsPageText(boardName, LocalTimeText()));
+  WriteStandingsPage(path, boardName, Standings::Load());
 }

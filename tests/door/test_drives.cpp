@@ -38,7 +38,6 @@ class NodeDrives : public DoorFixture {
     machine.MapDrive('D', node);
     EXPECT_FALSE(RunDoor([] {
       ReadDoorConfig("ZORBELL.CFG");
-      pc::DosClose(DoorConfigFile);
       InitDoor();
       CreatePlayerTable();
       LoadPlayer();

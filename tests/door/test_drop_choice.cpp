@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "door/drop_file_table.h"
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/machine_settings.h"
@@ -211,5 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"UnknownKind", "DORINFO1.DEF", "DORINFO1.DEF", "Unknown Kind Of Drop File "},
                       FailureCase{"ADirectoryNamedLikeOne", "", ".", "Unknown Kind Of Drop File "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DropFileTable, EveryFormatIsToldByItsNameInAnyCaseAndInAnyDirectory) {
+  for (const DropFileFormat& format : DropFileFormats()) {
+    std::string lower(format.name);
+    for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    EXPECT_EQ(DropFileKindOf(std::string(format.name)), format.kind) << format.name;
+    EXPECT_EQ(DropFileKindOf("/srv/bbs/node1/" + lower), format.kind) << lower;
+    EXPECT_EQ(DropFileKindOf("C:\\PCB\\" + lower), format.kind) << lower;
+  }
+  EXPECT_EQ(DropFileKindOf("CHAIN.TXT"), DropFileKind::kUnknown);
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "door/console/output.h"
 #include "door/session.h"
 #include "door/status_line.h"
+#include "door/sysop_keys.h"
 #include "support/door_fixture.h"
 
 namespace {
@@ -83,6 +84,16 @@ TEST_F(StatusTest, KeysView) {
   EXPECT_EQ(machine.Row(25),
             Padded("          [Home] = User Info      [CF10] = Answer Page      [\x18\x19] = Time"));
   EXPECT_EQ(DoorSession.StatusClockOn, 0);
+}
+
+TEST_F(StatusTest, EverySysopKeyWithHelpStandsOnTheKeysView) {
+  EXPECT_FALSE(RunDoor([] { StatusLine(2); }));
+  for (const SysopKey& entry : SysopKeys()) {
+    const SysopKeyHelp& help = entry.help;
+    if (help.label.empty()) continue;
+    std::string shown = std::string(help.label) + " = " + std::string(help.text);
+    EXPECT_NE(machine.Row(24 + help.row).find(shown), std::string::npos) << shown;
+  }
 }
 
 TEST_F(StatusTest, DetailsViewHidesThePassword) {

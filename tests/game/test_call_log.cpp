@@ -218,12 +218,12 @@ TEST_F(CallLogTest, AFiveLineFileAndASixthLineOfNoneWriteNoPage) {
   QuitAGame(".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\nNONE\r\n");
   EXPECT_NE(RowWith("Returning to Test BBS."), 0);
   EXPECT_FALSE(machine.FileExists("NONE"));
-  EXPECT_EQ(standingsPagePath, "NONE");
+  EXPECT_EQ(standingsPaths.StandingsPage, "NONE");
 }
 
 TEST_F(CallLogTest, AFiveLineFileLeavesThePageUnset) {
   QuitAtTheRules(kFiveLines);
-  EXPECT_EQ(standingsPagePath, "NONE");
+  EXPECT_EQ(standingsPaths.StandingsPage, "NONE");
 }
 
 // --- a score file that is no file on the disk

@@ -190,8 +190,8 @@ TEST_F(FlowTest, ConfigurationWithLineFeedsOnly) {
   machine.TypeKeys("q\r", 1);
   machine.Run(ZorbellaMain);
   EXPECT_EQ(DoorSession.BbsName, "LF BBS");
-  EXPECT_EQ(plainBulletinPath, "NONE");
-  EXPECT_EQ(ansiBulletinPath, "NONE");
+  EXPECT_EQ(standingsPaths.PlainBulletin, "NONE");
+  EXPECT_EQ(standingsPaths.AnsiBulletin, "NONE");
   EXPECT_NE(RowWith("Returning to LF BBS."), 0);
 }
 

@@ -22,8 +22,8 @@ const std::string kWinPctTitle = std::string(29, ' ') + "Top 5 W/L Percentages" 
 class BulletinsTest : public RecordsTest {
  protected:
   BulletinsTest() {
-    plainBulletinPath = "ZORBULL.TXT";
-    ansiBulletinPath = "ZORBULL.ANS";
+    standingsPaths.PlainBulletin = "ZORBULL.TXT";
+    standingsPaths.AnsiBulletin = "ZORBULL.ANS";
   }
 
   std::set<std::string> FilesInDir(const std::string& dir) const {
@@ -37,7 +37,7 @@ class BulletinsTest : public RecordsTest {
 
 TEST_F(BulletinsTest, PlainBulletinWithTwoPlayers) {
   WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250) + RecordBytes("Mary Smith", 1, 2, 1, 310));
-  WritePlainBulletin(plainBulletinPath);
+  WritePlainBulletin(standingsPaths.PlainBulletin);
 
   std::string expected =
       "\x0c\r\n"
@@ -59,7 +59,7 @@ TEST_F(BulletinsTest, AnsiBulletinShowsTheFirstFiveOfSix) {
   WriteScoreFile(RecordBytes("ANN", 5, 1, 0, 400) + RecordBytes("BOB", 4, 2, 0, 380) +
                  RecordBytes("CID", 3, 3, 0, 360) + RecordBytes("DEE", 2, 4, 0, 340) +
                  RecordBytes("EVE", 1, 5, 0, 320) + RecordBytes("FAY", 6, 0, 0, 10));
-  WriteAnsiBulletin(ansiBulletinPath);
+  WriteAnsiBulletin(standingsPaths.AnsiBulletin);
 
   std::string expected =
       "\x1b[2J"
@@ -92,9 +92,9 @@ TEST_F(BulletinsTest, BulletinReplacesTheOldOneAndLeavesNothingElseBeside) {
   std::filesystem::create_directory(machine.Dir() + "/bull");
   machine.WriteFile("bull/zorb.txt", std::string(5000, 'x'));
   WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250));
-  plainBulletinPath = "BULL\\ZORB.TXT";
+  standingsPaths.PlainBulletin = "BULL\\ZORB.TXT";
 
-  WritePlainBulletin(plainBulletinPath);
+  WritePlainBulletin(standingsPaths.PlainBulletin);
   std::string bulletin = machine.ReadFile("bull/zorb.txt");
   EXPECT_EQ(bulletin.substr(0, 3), "\x0c\r\n");
   EXPECT_EQ(bulletin.find('x'), std::string::npos);
@@ -103,8 +103,8 @@ TEST_F(BulletinsTest, BulletinReplacesTheOldOneAndLeavesNothingElseBeside) {
 
 TEST_F(BulletinsTest, BulletinInAMissingDirectoryIsARunTimeError) {
   WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250));
-  plainBulletinPath = "NOSUCH\\ZORB.TXT";
-  EXPECT_THROW(WritePlainBulletin(plainBulletinPath), pc::RuntimeError);
+  standingsPaths.PlainBulletin = "NOSUCH\\ZORB.TXT";
+  EXPECT_THROW(WritePlainBulletin(standingsPaths.PlainBulletin), pc::RuntimeError);
   EXPECT_EQ(FilesInDir(machine.Dir()), std::set<std::string>{"ZORSCORE.DAT"});
 }
 
@@ -134,7 +134,7 @@ TEST_F(BulletinsTest, FailedWriteKeepsTheOldBulletinAndReportsTheError) {
   machine.WriteFile("ZORBULL.ANS", "the old bulletin");
   {
     FullDisk full;
-    EXPECT_THROW(WriteAnsiBulletin(ansiBulletinPath), pc::RuntimeError);
+    EXPECT_THROW(WriteAnsiBulletin(standingsPaths.AnsiBulletin), pc::RuntimeError);
   }
   EXPECT_EQ(machine.ReadFile("ZORBULL.ANS"), "the old bulletin");
   EXPECT_EQ(FilesInDir(machine.Dir()), (std::set<std::string>{"ZORBULL.ANS", "ZORSCORE.DAT"}));
@@ -143,7 +143,7 @@ TEST_F(BulletinsTest, FailedWriteKeepsTheOldBulletinAndReportsTheError) {
 TEST_F(BulletinsTest, UnreadableScoreFileLeavesTheOldBulletinUntouched) {
   std::filesystem::create_directory(machine.Dir() + "/ZORSCORE.DAT");
   machine.WriteFile("ZORBULL.TXT", "the old bulletin");
-  EXPECT_THROW(WritePlainBulletin(plainBulletinPath), pc::RuntimeError);
+  EXPECT_THROW(WritePlainBulletin(standingsPaths.PlainBulletin), pc::RuntimeError);
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), "the old bulletin");
 }
 
@@ -152,8 +152,8 @@ TEST_F(BulletinsTest, UnreadableScoreFileLeavesTheOldBulletinUntouched) {
 TEST_F(BulletinsTest, ControlCharactersInANameNeverReachABulletin) {
   const std::string evil = "EVIL\x1b[2J\x1b[5m\x0c\x7f";
   WriteScoreFile(RecordBytes(evil, 3, 1, 0, 250));
-  WritePlainBulletin(plainBulletinPath);
-  WriteAnsiBulletin(ansiBulletinPath);
+  WritePlainBulletin(standingsPaths.PlainBulletin);
+  WriteAnsiBulletin(standingsPaths.AnsiBulletin);
 
   const std::string row = "        1  EVIL?[2J?[5m??               3       1      0    .750      250\r\n";
   std::string plain = machine.ReadFile("ZORBULL.TXT");

@@ -51,15 +51,15 @@ int ErrorOfWritingAsUser(const std::function<void()>& write) {
 class BulletinsNodesTest : public RecordsTest {
  protected:
   BulletinsNodesTest() {
-    plainBulletinPath = "ZORBULL.TXT";
-    ansiBulletinPath = "ZORBULL.ANS";
+    standingsPaths.PlainBulletin = "ZORBULL.TXT";
+    standingsPaths.AnsiBulletin = "ZORBULL.ANS";
     WriteScoreFile(RecordBytes("JOHN DOE", 3, 1, 0, 250) + RecordBytes("MARY SMITH", 1, 2, 1, 310));
   }
 
   // The two bulletins as one writer alone leaves them, and the directory then.
   void WriteExpected() {
-    WritePlainBulletin(plainBulletinPath);
-    WriteAnsiBulletin(ansiBulletinPath);
+    WritePlainBulletin(standingsPaths.PlainBulletin);
+    WriteAnsiBulletin(standingsPaths.AnsiBulletin);
     expectedPlain = machine.ReadFile("ZORBULL.TXT");
     expectedAnsi = machine.ReadFile("ZORBULL.ANS");
     fs::remove(machine.Dir() + "/ZORBULL.TXT");
@@ -97,8 +97,8 @@ int LeaveOnNodeZero() {
   DoorSession.NodeNumber = 0;
   for (int leave = 0; leave < kLeavesEach; ++leave) {
     int error = ErrorOfWriting([] {
-      WritePlainBulletin(plainBulletinPath);
-      WriteAnsiBulletin(ansiBulletinPath);
+      WritePlainBulletin(standingsPaths.PlainBulletin);
+      WriteAnsiBulletin(standingsPaths.AnsiBulletin);
     });
     if (error != 0) return error;
   }
@@ -120,7 +120,7 @@ TEST_F(BulletinsNodesTest, ABulletinThatIsALinkUpdatesTheFileItNames) {
   machine.WriteFile("text/zorb.asc", "the old bulletin");
   fs::create_symlink("text/zorb.asc", machine.Dir() + "/ZORBULL.ANS");
 
-  WriteAnsiBulletin(ansiBulletinPath);
+  WriteAnsiBulletin(standingsPaths.AnsiBulletin);
   EXPECT_TRUE(fs::is_symlink(machine.Dir() + "/ZORBULL.ANS"));
   EXPECT_EQ(fs::read_symlink(machine.Dir() + "/ZORBULL.ANS"), "text/zorb.asc");
   EXPECT_EQ(machine.ReadFile("text/zorb.asc"), expectedAnsi);
@@ -132,7 +132,7 @@ TEST_F(BulletinsNodesTest, TheNewBulletinKeepsTheOldOnesPermissionBits) {
   mode_t oldMask = umask(077);  // a new file would be 0600
   machine.WriteFile("ZORBULL.TXT", "the old bulletin");
   chmod((machine.Dir() + "/ZORBULL.TXT").c_str(), 0644);
-  WritePlainBulletin(plainBulletinPath);
+  WritePlainBulletin(standingsPaths.PlainBulletin);
   umask(oldMask);
   EXPECT_EQ(ModeOf(machine.Dir() + "/ZORBULL.TXT"), 0644u);
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), expectedPlain);
@@ -142,7 +142,7 @@ TEST_F(BulletinsNodesTest, AReadOnlyBulletinIsPermissionDeniedAndStays) {
   machine.WriteFile("ZORBULL.TXT", "the old bulletin");
   chmod((machine.Dir() + "/ZORBULL.TXT").c_str(), 0444);
   GiveDirectoryToThatUser();
-  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(plainBulletinPath); }), pc::kErrPermissionDenied);
+  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(standingsPaths.PlainBulletin); }), pc::kErrPermissionDenied);
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), "the old bulletin");
   EXPECT_EQ(ModeOf(machine.Dir() + "/ZORBULL.TXT"), 0444u);
   EXPECT_EQ(FilesIn(machine.Dir()), (std::set<std::string>{"ZORBULL.TXT", "ZORSCORE.DAT"}));
@@ -154,15 +154,15 @@ TEST_F(BulletinsNodesTest, ADirectoryWithoutNewFilesGetsItsBulletinsRewrittenInP
   WriteExpected();
   fs::create_directory(machine.Dir() + "/bull");
   machine.WriteFile("bull/zorb.ans", std::string(9000, 'x'));
-  plainBulletinPath = "BULL\\ZORB.TXT";
-  ansiBulletinPath = "BULL\\ZORB.ANS";
+  standingsPaths.PlainBulletin = "BULL\\ZORB.TXT";
+  standingsPaths.AnsiBulletin = "BULL\\ZORB.ANS";
   GiveDirectoryToThatUser();
   chmod((machine.Dir() + "/bull").c_str(), 0555);
   struct stat before {};
   stat((machine.Dir() + "/bull/zorb.ans").c_str(), &before);
 
-  EXPECT_EQ(ErrorOfWritingAsUser([] { WriteAnsiBulletin(ansiBulletinPath); }), 0);
-  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(plainBulletinPath); }), pc::kErrPermissionDenied);
+  EXPECT_EQ(ErrorOfWritingAsUser([] { WriteAnsiBulletin(standingsPaths.AnsiBulletin); }), 0);
+  EXPECT_EQ(ErrorOfWritingAsUser([] { WritePlainBulletin(standingsPaths.PlainBulletin); }), pc::kErrPermissionDenied);
   chmod((machine.Dir() + "/bull").c_str(), 0755);
 
   struct stat after {};

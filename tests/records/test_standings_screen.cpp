@@ -27,9 +27,7 @@ class StandingsScreenTest : public RecordsTest {
   bool ShowAllByBestScore() {
     return RunDoor([] {
       LoadPlayer();
-      LoadAllPlayers();
-      SortByHiScore();
-      ShowStandings(3, "All Players Sorted by HiScores", recordCount);
+      ShowStandings(Standings::Load(), StandingsOrder::kByHiScore, 3, "All Players Sorted by HiScores", recordCount);
     });
   }
 

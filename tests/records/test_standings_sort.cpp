@@ -101,4 +101,30 @@ TEST_F(StandingsSortTest, BothSortsGiveTheBubbleSortsOrderOnRandomTables) {
   }
 }
 
+// The standings model's two rankings of the same tables as file bytes.
+std::vector<std::string> ModelNames(const Standings& standings, StandingsOrder order) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < standings.Count(); ++i) names.push_back(standings.Entry(order, i).name);
+  return names;
+}
+
+TEST_F(StandingsSortTest, TheStandingsModelRanksAsTheBubbleSortsOnRandomTables) {
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<PlayerRecord> expected = RandomTableFullOfTies(random);
+    std::string bytes;
+    for (PlayerRecord& e : expected) {
+      e.name = FixedName(e.name);
+      if (round % 2 == 1) e.lost = static_cast<int16_t>(e.lost - 3);  // counts a damaged file may hold
+      bytes += PlayerRecordBytes(e);
+    }
+    Standings standings(bytes);
+
+    BubbleSort(expected, BestScoreKey);
+    ASSERT_EQ(ModelNames(standings, StandingsOrder::kByHiScore), Names(expected)) << "best score, round " << round;
+    BubbleSort(expected, RatioKey);
+    ASSERT_EQ(ModelNames(standings, StandingsOrder::kByWinPct), Names(expected)) << "percentage, round " << round;
+  }
+}
+
 }  // namespace

@@ -14,15 +14,13 @@
 #include "door/session.h"
 #include "door/status_line.h"
 #include "door/sysop_console.h"
+#include "door/sysop_keys.h"
 #include "door/time_credit.h"
 #include "door/wait_seconds.h"
 #include "pc/services/keyboard.h"
 #include "pc/hardware/vectors.h"
 
 namespace {
-
-
-constexpr int16_t Extended(uint8_t scan) { return kKeyExtended + scan; }
 
 constexpr int32_t kNoResponseSeconds = 240;
 constexpr int32_t kClockRefreshSeconds = 60;
@@ -46,45 +44,11 @@ int16_t UpperCased(int16_t key) {
 // page end, and a prompt there would restart the very wait that is ending.
 void EndPaging() { DoorSession.PagingOn = 0; }
 
-[[noreturn]] void SendCallerBack() {
-  NoteCallEnd("sent back");
-  EndPaging();
-  DoorColor(kRed);
-  DoorWrite("\r\n\r\nReturning You To The BBS", 1, 1);
-  WaitSeconds(2);
-  Leave();
-}
-
 // Carries out a key read from the sysop's keyboard; returns its key code.
 int16_t LocalKeyAction(int16_t key) {
-  switch (key) {
-    case Extended(pc::kScanF5):
-      DosShell();
-      return kKeyEnter;
-    case Extended(pc::kScanF8):
-      SendCallerBack();
-    case Extended(pc::kScanF10):
-      if (DoorSession.InChat != 0) return 0;
-      SysopChat();
-      return kKeyEnter;
-    case Extended(pc::kScanHome):
-      StatusLine(0);
-      return kKeyStatusChanged;
-    case Extended(pc::kScanEnd):
-      StatusLine(2);
-      return kKeyStatusChanged;
-    case Extended(pc::kScanPgDn):
-      StatusLine(4);
-      return kKeyStatusChanged;
-    case Extended(pc::kScanUp):
-      DoorSession.MinutesAdjust = RoundMinutes(DoorSession.MinutesAdjust + 5.0);
-      return 0;
-    case Extended(pc::kScanDown):
-      DoorSession.MinutesAdjust = RoundMinutes(DoorSession.MinutesAdjust - 5.0);
-      return 0;
-    default:
-      return UpperCased(key);
-  }
+  const SysopKey* sysopKey = FindSysopKey(key);
+  if (sysopKey != nullptr && sysopKey->action != nullptr) return sysopKey->action();
+  return UpperCased(key);
 }
 
 // Polls DoorInkey until it reports a key, running the no-response watch after

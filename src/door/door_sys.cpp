@@ -1,0 +1,72 @@
+// DOOR.SYS read line by line into DoorSession.
+#include "door/door_sys.h"
+
+#include <string>
+
+#include "door/file_access.h"
+#include "door/drop_choice.h"
+#include "door/drop_fields.h"
+#include "door/session.h"
+#include "pc/services/dosfile.h"
+
+namespace {
+
+// Line 5 of DOOR.SYS: "N" keeps the connect speed, "Y" means a locked 19200.
+int32_t PortSpeedRule(const std::string& line) {
+  if (!line.empty() && line[0] == 'N') return DoorSession.ConnectSpeed;
+  if (!line.empty() && line[0] == 'Y') return 19200;
+  return Int32Value(line);
+}
+
+// A final NUL turned into a blank, then trailing blanks removed.
+std::string WithoutFinalNul(std::string text) {
+  if (!text.empty() && text.back() == '\0') text.back() = ' ';
+  return TrimmedField(text);
+}
+
+void ReadDoorSysLines(int h) {
+  DoorSessionData& s = DoorSession;
+  std::string line1 = pc::DosLineInput(h);
+  s.ComPort = Int16Value(line1.size() >= 4 ? line1.substr(3, 1) : "");
+  s.ConnectSpeed = Int32Value(pc::DosLineInput(h));
+  SkipLines(h, 1);
+  s.NodeNumber = Int16Value(pc::DosLineInput(h));
+  s.PortSpeed = PortSpeedRule(pc::DosLineInput(h));
+  SkipLines(h, 4);
+  s.FullName = pc::DosLineInput(h);
+  SplitName();
+  s.City = pc::DosLineInput(h);
+  s.HomePhone = pc::DosLineInput(h);
+  s.BusinessPhone = pc::DosLineInput(h);
+  s.Password = WithoutFinalNul(pc::DosLineInput(h));
+  s.SecurityLevel = Int16Value(pc::DosLineInput(h));
+  s.TimesOn = Int32Value(pc::DosLineInput(h));
+  s.LastDateOn = pc::DosLineInput(h);
+  SkipLines(h, 1);
+  s.MinutesAllowed = Int16Value(pc::DosLineInput(h));
+  s.AnsiMode = pc::DosLineInput(h) == "GR" ? 1 : 0;
+  s.PageLength = Int16Value(pc::DosLineInput(h));
+  SkipLines(h, 3);
+  s.ExpireDate = pc::DosLineInput(h);
+  SkipLines(h, 2);
+  s.Uploads = Int32Value(pc::DosLineInput(h));
+  s.Downloads = Int32Value(pc::DosLineInput(h));
+  SkipLines(h, 3);
+  s.MainPath = pc::DosLineInput(h);
+  SkipLines(h, 1);
+  s.SysopName = pc::DosLineInput(h);
+}
+
+}  // namespace
+
+int16_t ReadDoorSys() {
+  std::string name = DropFileName("DOOR.SYS");
+  if (FileMissing(name)) return 1;
+  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
+  ReadDoorSysLines(handle);
+  pc::DosClose(handle);
+  FinishFirstName(WithoutFinalNul(DoorSession.SysopName));
+  if (FileMissing(DoorSession.MainPath + "\\DUMMYLOK.DAT")) DoorSession.NodeNumber = 0;
+  return 0;
+}
+
