@@ -8,7 +8,6 @@
 #include "door/time_of_day.h"
 #include "door/session.h"
 #include "pc/services/clock.h"
-#include "pc/hardware/cp437.h"
 #include "pc/shapers/utf8_codec.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/machine_settings.h"
@@ -35,8 +34,7 @@ std::string Printable(const std::string& text) {
 
 // A text of the door's own (code page 437) as UTF-8, control characters as "?".
 std::string Cp437Field(const std::string& text) {
-  std::string out;
-  for (char ch : Printable(text)) out += pc::Utf8Of(pc::Cp437ToUnicode(static_cast<uint8_t>(ch)));
+  std::string out = pc::ShownUtf8OfCp437(text);
   return out.empty() ? "-" : out;
 }
 

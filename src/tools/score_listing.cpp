@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "pc/hardware/cp437.h"
+#include "pc/host/json_text.h"
 #include "pc/shapers/utf8_codec.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
@@ -26,15 +26,6 @@ std::string PctNumber(const StoredRecord& record) {
   std::string text = WinPctText(AsPlayerRecord(record));
   if (text[0] == ' ') text[0] = '0';
   return text;
-}
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    if (ch == '"' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "\"";
 }
 
 std::string CsvField(const std::string& text) {
@@ -70,7 +61,7 @@ std::string Json(const std::vector<StoredRecord>& ranked) {
   for (size_t i = 0; i < ranked.size(); ++i) {
     const StoredRecord& r = ranked[i];
     text += std::string(i == 0 ? "\n" : ",\n") + "  {\"rank\": " + std::to_string(i + 1) +
-            ", \"name\": " + JsonString(ShownName(r)) + ", \"won\": " + std::to_string(r.won) +
+            ", \"name\": " + pc::JsonString(ShownName(r)) + ", \"won\": " + std::to_string(r.won) +
             ", \"lost\": " + std::to_string(r.lost) + ", \"tied\": " + std::to_string(r.tied) +
             ", \"pct\": " + PctNumber(r) + ", \"hiscore\": " + std::to_string(r.hiScore) + "}";
   }
@@ -113,13 +104,7 @@ std::string Listing(const std::vector<StoredRecord>& ranked, ListFormat format) 
   return Table(ranked);
 }
 
-std::string ShownName(const StoredRecord& record) {
-  std::string out;
-  for (char ch : TrimmedName(record)) {
-    out += IsControl(ch) ? "?" : pc::Utf8Of(pc::Cp437ToUnicode(static_cast<uint8_t>(ch)));
-  }
-  return out;
-}
+std::string ShownName(const StoredRecord& record) { return pc::ShownUtf8OfCp437(TrimmedName(record)); }
 
 std::string StoredNameOf(const std::string& typed) {
   pc::Utf8Decoder decoder;

@@ -175,3 +175,11 @@ TEST_F(Utf8LineTest, PassesTheLineItselfThrough) {
 
 }  // namespace
 }  // namespace pc
+
+// A name in a sysop's listing or log: glyphs as their characters, control
+// characters as "?".
+TEST(ShownUtf8OfCp437, ShowsGlyphsAndTurnsControlCharactersIntoQuestionMarks) {
+  EXPECT_EQ(pc::ShownUtf8OfCp437("Joe \x81" "ber"), "Joe \xC3\xBC" "ber");
+  EXPECT_EQ(pc::ShownUtf8OfCp437("a\tb\x1b[2Jc\x7f"), "a?b?[2Jc?");
+  EXPECT_EQ(pc::ShownUtf8OfCp437(""), "");
+}

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "pc/host/console_wire.h"
-#include "pc/hardware/cp437.h"
 #include "pc/host/host_console_directory.h"
 #include "pc/host/host_terminal.h"
+#include "pc/host/json_text.h"
 #include "pc/shapers/utf8_codec.h"
 
 namespace pc {
@@ -157,31 +157,16 @@ std::string Labels(const std::vector<ServedNode>& nodes) {
   return text;
 }
 
-std::string Utf8OfCp437(const std::string& text) {
-  std::string out;
-  for (char ch : text) out += Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(ch)));
-  return out;
-}
-
-std::string JsonString(const std::string& utf8) {
-  std::string out = "\"";
-  for (char ch : utf8) {
-    if (ch == '"' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "\"";
-}
-
 std::string ListingLine(const CallListing& l, const std::string& label) {
-  return label + "  " + Utf8OfCp437(l.caller) + "  " + std::to_string(l.minutesLeft) + " min left  " +
-         Utf8OfCp437(l.wiring) + "  " + std::to_string(l.speed) + " bps  idle " +
+  return label + "  " + ShownUtf8OfCp437(l.caller) + "  " + std::to_string(l.minutesLeft) + " min left  " +
+         ShownUtf8OfCp437(l.wiring) + "  " + std::to_string(l.speed) + " bps  idle " +
          std::to_string(l.idleSeconds) + " s";
 }
 
 std::string ListingJson(const CallListing& l) {
-  return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + JsonString(Utf8OfCp437(l.caller)) +
+  return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + JsonString(ShownUtf8OfCp437(l.caller)) +
          ", \"minutes_left\": " + std::to_string(l.minutesLeft) +
-         ", \"wiring\": " + JsonString(Utf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
+         ", \"wiring\": " + JsonString(ShownUtf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
          ", \"idle_seconds\": " + std::to_string(l.idleSeconds) + "}";
 }
 

@@ -43,6 +43,15 @@ std::string Utf8Of(char32_t ch) {
   return out;
 }
 
+std::string ShownUtf8OfCp437(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    uint8_t byte = static_cast<uint8_t>(ch);
+    out += byte < 32 || byte == 127 ? std::string(1, '?') : Utf8Of(Cp437ToUnicode(byte));
+  }
+  return out;
+}
+
 void AppendUtf8OfCp437(uint8_t byte, std::vector<uint8_t>& out) {
   if (PassesAsItself(byte)) {
     out.push_back(byte);

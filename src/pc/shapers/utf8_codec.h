@@ -9,12 +9,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc {
 
 // The UTF-8 form of a character.
 std::string Utf8Of(char32_t ch);
+
+// A text of CP437 bytes as UTF-8 for the sysop to read (a listing, a log):
+// each byte as its glyph's character, a control character (below 32, or 127)
+// as "?", so that the text never carries one to a terminal or into a field.
+std::string ShownUtf8OfCp437(std::string_view text);
 
 // Appends the UTF-8 form of a CP437 byte.
 void AppendUtf8OfCp437(uint8_t byte, std::vector<uint8_t>& out);
