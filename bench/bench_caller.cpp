@@ -34,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -42,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/bench_door.h"
 #include "support/child_process.h"
 
 namespace {
@@ -53,65 +53,9 @@ constexpr int kTitleRuns = 9;
 constexpr int kDoors = 100;
 constexpr int kIdleSeconds = 10;
 constexpr int kTerminalSeconds = 5;
-constexpr auto kGiveUp = std::chrono::seconds(30);
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// A child process on a pty of its own; it is killed when the object goes.
-class PtyProcess {
- public:
-  PtyProcess(const std::string& dir, const std::vector<std::string>& args) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~PtyProcess() {
-    CloseMaster();
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  PtyProcess(const PtyProcess&) = delete;
-  PtyProcess& operator=(const PtyProcess&) = delete;
-
-  int Master() const { return master_; }
-  pid_t Pid() const { return pid_; }
-  void CloseMaster() {
-    if (master_ >= 0) close(master_);
-    master_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int master_ = -1;
-};
-
-// Reads from fd until text has arrived; false when it does not come in time.
-bool WaitForText(int fd, const std::string& text, std::string& seen) {
-  auto deadline = Clock::now() + kGiveUp;
-  while (seen.find(text) == std::string::npos) {
-    if (Clock::now() > deadline) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    seen.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
 }
 
 // Reads whatever more comes within waitMs.
@@ -145,21 +89,6 @@ double CpuShare(const std::vector<pid_t>& pids, const std::vector<int>& fds, int
 double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   return values[static_cast<size_t>(p * (values.size() - 1) + 0.5)];
-}
-
-// A door directory for a remote caller: ZORBELL.CFG, DOOR.SYS and the screens.
-std::string PrepareDoorDirectory() {
-  char name[] = "/tmp/zorbella-bench-XXXXXX";
-  std::string dir = mkdtemp(name);
-  std::ofstream(dir + "/ZORBELL.CFG", std::ios::binary) << ".\r\nBench BBS\r\n0\r\nNONE\r\nNONE\r\n";
-  const char* lines[] = {"COM1:", "2400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN Q PUBLIC", "SPRINGFIELD",
-                         "555-1234", "555-9876", "SECRET", "20", "42", "12/01/26", "3600", "60", "GR", "23", "N",
-                         "1,2,3", "1", "12/31/99", "1", "Y", "5", "7", "0", "0", "0", ".", "", "FRED SMITH"};
-  std::ofstream doorSys(dir + "/DOOR.SYS", std::ios::binary);
-  for (const char* line : lines) doorSys << line << "\r\n";
-  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"})
-    std::filesystem::copy_file(std::string(ZORBELLA_SCREENS) + "/" + screen, dir + "/" + screen);
-  return dir;
 }
 
 const std::vector<std::string> kRemoteDoor = {ZORBELLA_BINARY, "--com1", "stdio"};

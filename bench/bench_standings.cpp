@@ -12,7 +12,6 @@
 // (another build of it, to compare); the one of this build when none is given.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -33,6 +31,7 @@
 #include "records/scorefile.h"
 #include "records/standings.h"
 #include "records/standings_model.h"
+#include "support/bench_door.h"
 #include "support/bubble_sort.h"
 
 namespace {
@@ -73,72 +72,11 @@ size_t MakeAllPercentageTexts() {
 }
 
 constexpr int kLineRuns = 15;
-constexpr auto kGiveUp = std::chrono::seconds(30);
 
-// A child process on a pty of its own; it is killed when the object goes.
-class PtyProcess {
- public:
-  PtyProcess(const std::string& dir, const std::vector<std::string>& args) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm", 1);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~PtyProcess() {
-    if (master_ >= 0) close(master_);
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  PtyProcess(const PtyProcess&) = delete;
-  PtyProcess& operator=(const PtyProcess&) = delete;
-  int Master() const { return master_; }
-
- private:
-  pid_t pid_ = -1;
-  int master_ = -1;
-};
-
-// Reads from fd until text has arrived; false when it does not come in time.
-bool WaitForText(int fd, const std::string& text) {
+// Waits for text among the bytes that come from now on.
+bool WaitForNewText(int fd, const std::string& text) {
   std::string seen;
-  auto deadline = Clock::now() + kGiveUp;
-  while (seen.find(text) == std::string::npos) {
-    if (Clock::now() > deadline) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[65536];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    seen.append(buffer, static_cast<size_t>(n));
-    if (seen.size() > 2 * text.size() + 65536) seen.erase(0, seen.size() - text.size());
-  }
-  return true;
-}
-
-// A door directory with a caller not yet in the full score file.
-std::string PrepareDoorDirectory(const std::string& scoreFile) {
-  char name[] = "/tmp/zorbella-bench-XXXXXX";
-  std::string dir = mkdtemp(name);
-  std::ofstream(dir + "/ZORBELL.CFG", std::ios::binary) << ".\r\nBench BBS\r\n0\r\nNONE\r\nNONE\r\n";
-  const char* lines[] = {"COM1:", "2400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN Q PUBLIC", "SPRINGFIELD",
-                         "555-1234", "555-9876", "SECRET", "20", "42", "12/01/26", "3600", "60", "GR", "23", "N",
-                         "1,2,3", "1", "12/31/99", "1", "Y", "5", "7", "0", "0", "0", ".", "", "FRED SMITH"};
-  std::ofstream doorSys(dir + "/DOOR.SYS", std::ios::binary);
-  for (const char* line : lines) doorSys << line << "\r\n";
-  for (const char* screen : {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"})
-    std::filesystem::copy_file(std::string(ZORBELLA_SCREENS) + "/" + screen, dir + "/" + screen);
-  std::ofstream(dir + "/ZORSCORE.DAT", std::ios::binary) << scoreFile;
-  return dir;
+  return WaitForText(fd, text, seen);
 }
 
 // The caller's answer at the rules prompt (N, then Enter, timed from the Enter)
@@ -147,14 +85,14 @@ std::string PrepareDoorDirectory(const std::string& scoreFile) {
 double TopFiveMs(const std::string& program, const std::string& dir) {
   PtyProcess door(dir, {program, "--com1", "stdio"});
   int fd = door.Master();
-  if (!WaitForText(fd, "continue")) return -1;
+  if (!WaitForNewText(fd, "continue")) return -1;
   (void)!write(fd, " ", 1);
-  if (!WaitForText(fd, "]:  ")) return -1;
+  if (!WaitForNewText(fd, "]:  ")) return -1;
   (void)!write(fd, "N", 1);
-  if (!WaitForText(fd, "N")) return -1;
+  if (!WaitForNewText(fd, "N")) return -1;
   Clock::time_point typed = Clock::now();
   (void)!write(fd, "\r", 1);
-  if (!WaitForText(fd, "continue")) return -1;
+  if (!WaitForNewText(fd, "continue")) return -1;
   return MillisecondsSince(typed);
 }
 
