@@ -100,9 +100,9 @@ int RunDoor(const pc::MachineOptions& options) {
   ports.Release();
 
   // Only now are the terminal and every line back in their own modes. The
-  // screen's text holds the notes too. A failure the door has already explained
-  // in a note for the sysop (a refused call) needs no copy of the screen.
-  if (IsFailure(status) && StandardErrorIsTheSysops() && pc::SysopNotesWritten().empty()) {
+  // screen's text holds the notes too; a failure that left the screen blank (a
+  // refused call, explained in a note for the sysop) has no screen to report.
+  if (IsFailure(status) && StandardErrorIsTheSysops()) {
     pc::ReportScreen(machine.video, stderr);
   } else if (!IsFailure(status)) {
     WriteNotes(notes);

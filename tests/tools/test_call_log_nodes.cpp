@@ -93,7 +93,8 @@ TEST(CallLogNodes, TwentyNodesEndingAtOnceLeaveOneWholeLineEach) {
 }
 
 // A start-up failure: its line, then the local screen indented under it; and a
-// log that cannot be written is told on standard error, the door's status as ever.
+// log that cannot be written is told on standard error beside the failure's
+// screen, the door's status as ever.
 TEST(CallLogNodes, AFailuresScreenFollowsItsLineAndAnUnwritableLogIsToldOnStandardError) {
   TempDirectory dir;
   WriteText(dir.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
@@ -109,6 +110,9 @@ TEST(CallLogNodes, AFailuresScreenFollowsItsLineAndAnUnwritableLogIsToldOnStanda
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("zorbella: the call log " + dir.Path() + "/no/such/calls.log could not be written"),
             std::string::npos)
+      << unwritable.err;
+  // The note does not take the failure's screen off standard error.
+  EXPECT_NE(unwritable.err.find("its local screen read:\n  Could Not Read DOOR.SYS"), std::string::npos)
       << unwritable.err;
 }
 

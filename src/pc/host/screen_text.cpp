@@ -28,8 +28,10 @@ std::vector<std::string> ScreenReportLines(const VideoMemory& screen) {
 }
 
 void ReportScreen(const VideoMemory& screen, std::FILE* to) {
+  std::vector<std::string> lines = ScreenReportLines(screen);
+  if (lines.empty()) return;
   std::fputs("zorbella: the door ended with a failure; its local screen read:\n", to);
-  for (const std::string& text : ScreenReportLines(screen)) std::fprintf(to, "  %s\n", text.c_str());
+  for (const std::string& text : lines) std::fprintf(to, "  %s\n", text.c_str());
   std::fflush(to);
 }
 

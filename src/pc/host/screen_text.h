@@ -18,7 +18,8 @@ std::string ScreenRowText(const VideoMemory& screen, int row);
 std::vector<std::string> ScreenReportLines(const VideoMemory& screen);
 
 // Writes the text of the output window (rows 1 to 23) to the stream, after a line
-// saying that the door ended with a failure; blank rows are left out.
+// saying that the door ended with a failure; blank rows are left out, and a
+// screen with nothing on it is not reported at all.
 void ReportScreen(const VideoMemory& screen, std::FILE* to);
 
 // Writes lines of ASCII text at the cursor, each followed by CR LF, as the PC
