@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
       std::fputs(pc::VersionText().c_str(), stdout);
       return 0;
     case pc::OptionsResult::kBad:
-      std::fprintf(stderr, "zorbella: %s\n%s", message.c_str(), pc::UsageText().c_str());
+      std::fprintf(stderr, "zorbella: %s; see zorbella --help\n", message.c_str());
       return kBadUsageStatus;
     case pc::OptionsResult::kRun:
       break;

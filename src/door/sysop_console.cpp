@@ -12,6 +12,7 @@ void TellConsoleAboutTheCall() {
   facts.minutesLeft = s.MinutesLeft;
   facts.speed = s.LocalMode == 1 ? 0 : s.ConnectSpeed;
   facts.idleSeconds = SecondsSince(s.LastKeyTime != 0 ? s.LastKeyTime : s.StartTime);
+  facts.board = s.BoardTag;
   pc::TellConsoleCallFacts(facts);
 }
 

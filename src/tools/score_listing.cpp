@@ -15,8 +15,21 @@ PlayerRecord AsPlayerRecord(const StoredRecord& record) {
   return PlayerRecord{record.name, record.won, record.lost, record.tied, record.hiScore};
 }
 
-StoredRecord AsStoredRecord(const PlayerRecord& record) {
-  return StoredRecord{record.name, record.won, record.lost, record.tied, record.hiScore};
+bool SameFields(const StoredRecord& a, const StoredRecord& b) {
+  return a.name == b.name && a.won == b.won && a.lost == b.lost && a.tied == b.tied && a.hiScore == b.hiScore;
+}
+
+// The ranked record with the number of the record it came from: the first one
+// with the same bytes not given yet (records alike in every byte are alike).
+StoredRecord Numbered(const PlayerRecord& ranked, const std::vector<StoredRecord>& records, std::vector<bool>& given) {
+  StoredRecord record{ranked.name, ranked.won, ranked.lost, ranked.tied, ranked.hiScore};
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (given[i] || !SameFields(records[i], record)) continue;
+    given[i] = true;
+    record.number = records[i].number;
+    break;
+  }
+  return record;
 }
 
 bool IsControl(char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; }
@@ -43,15 +56,15 @@ std::string PaddedName(const StoredRecord& record) {
 
 std::string TableLine(size_t rank, const StoredRecord& record) {
   char numbers[80];
-  std::snprintf(numbers, sizeof numbers, " %5d %5d %5d  %5s %8d\n", record.won, record.lost, record.tied,
-                WinPctText(AsPlayerRecord(record)).c_str(), record.hiScore);
+  std::snprintf(numbers, sizeof numbers, " %5d %5d %5d  %5s %8d  %6zu\n", record.won, record.lost, record.tied,
+                WinPctText(AsPlayerRecord(record)).c_str(), record.hiScore, record.number);
   char rankText[32];
   std::snprintf(rankText, sizeof rankText, "%4zu  ", rank);
   return rankText + PaddedName(record) + numbers;
 }
 
 std::string Table(const std::vector<StoredRecord>& ranked) {
-  std::string text = "Rank  Name                        Won  Lost  Tied    Pct  HiScore\n";
+  std::string text = "Rank  Name                        Won  Lost  Tied    Pct  HiScore  Record\n";
   for (size_t i = 0; i < ranked.size(); ++i) text += TableLine(i + 1, ranked[i]);
   return text;
 }
@@ -63,18 +76,19 @@ std::string Json(const std::vector<StoredRecord>& ranked) {
     text += std::string(i == 0 ? "\n" : ",\n") + "  {\"rank\": " + std::to_string(i + 1) +
             ", \"name\": " + pc::JsonString(ShownName(r)) + ", \"won\": " + std::to_string(r.won) +
             ", \"lost\": " + std::to_string(r.lost) + ", \"tied\": " + std::to_string(r.tied) +
-            ", \"pct\": " + PctNumber(r) + ", \"hiscore\": " + std::to_string(r.hiScore) + "}";
+            ", \"pct\": " + PctNumber(r) + ", \"hiscore\": " + std::to_string(r.hiScore) +
+            ", \"record\": " + std::to_string(r.number) + "}";
   }
   return text + (ranked.empty() ? "]\n" : "\n]\n");
 }
 
 std::string Csv(const std::vector<StoredRecord>& ranked) {
-  std::string text = "rank,name,won,lost,tied,pct,hiscore\n";
+  std::string text = "rank,name,won,lost,tied,pct,hiscore,record\n";
   for (size_t i = 0; i < ranked.size(); ++i) {
     const StoredRecord& r = ranked[i];
     text += std::to_string(i + 1) + "," + CsvField(ShownName(r)) + "," + std::to_string(r.won) + "," +
             std::to_string(r.lost) + "," + std::to_string(r.tied) + "," + PctNumber(r) + "," +
-            std::to_string(r.hiScore) + "\n";
+            std::to_string(r.hiScore) + "," + std::to_string(r.number) + "\n";
   }
   return text;
 }
@@ -88,7 +102,8 @@ std::vector<StoredRecord> Ranked(const std::vector<StoredRecord>& records, ListO
   SortByHiScore();
   if (order == ListOrder::kByWins) SortByWinPct();
   std::vector<StoredRecord> ranked;
-  for (const PlayerRecord& record : PlayerTable) ranked.push_back(AsStoredRecord(record));
+  std::vector<bool> given(records.size(), false);
+  for (const PlayerRecord& record : PlayerTable) ranked.push_back(Numbered(record, records, given));
   return ranked;
 }
 

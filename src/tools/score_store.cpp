@@ -168,7 +168,10 @@ bool ScoreStore::Open(const std::string& path, std::string& message) {
 
 std::vector<StoredRecord> ScoreStore::Records() const {
   std::vector<StoredRecord> records;
-  for (size_t at = 0; at + kRecordSize <= bytes_.size(); at += kRecordSize) records.push_back(RecordFrom(bytes_, at));
+  for (size_t at = 0; at + kRecordSize <= bytes_.size(); at += kRecordSize) {
+    records.push_back(RecordFrom(bytes_, at));
+    records.back().number = at / kRecordSize + 1;
+  }
   return records;
 }
 

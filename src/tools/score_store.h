@@ -18,6 +18,7 @@ struct StoredRecord {
   int16_t lost = 0;
   int16_t tied = 0;
   int16_t hiScore = 0;
+  size_t number = 0;  // its place in the file, from 1 as `list` shows it; 0 when not known
 };
 
 // The record's name without its trailing blanks.

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -14,8 +16,12 @@
 #include "pc/services/program.h"
 #include "records/bulletins.h"
 #include "records/standings_page.h"
+#include "tools/confirm.h"
+#include "tools/door_owner.h"
+#include "tools/name_match.h"
 #include "tools/score_listing.h"
 #include "tools/score_store.h"
+#include "tools/scores_restore.h"
 
 namespace {
 
@@ -38,7 +44,7 @@ struct Invocation {
 };
 
 int Bad(const std::string& message) {
-  std::fprintf(stderr, "zorbella scores: %s\n%s", message.c_str(), ScoresUsageText().c_str());
+  std::fprintf(stderr, "zorbella scores: %s; see zorbella scores --help\n", message.c_str());
   return kBadArguments;
 }
 
@@ -61,10 +67,10 @@ std::string UpperCased(std::string text) {
 
 // Takes --dir, --board and the command's flags from anywhere in the arguments.
 bool Parse(const std::vector<std::string>& args, Invocation& run, std::string& message) {
-  static const std::set<std::string> kSwitches = {"--json", "--csv", "--repair", "--help"};
+  static const std::set<std::string> kSwitches = {"--json", "--csv", "--repair", "--help", "--yes"};
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--dir" || arg == "--board" || arg == "--by") {
+    const std::string& arg = args[i] == "-h" ? "--help" : args[i];
+    if (arg == "--dir" || arg == "--board" || arg == "--by" || arg == "--record") {
       if (i + 1 >= args.size()) {
         message = arg + " needs a value";
         return false;
@@ -96,6 +102,8 @@ std::string RecordsDirectory(const Invocation& run) {
 
 bool OpenStore(ScoreStore& store, std::string& message) { return store.Open(kScoreFile, message); }
 
+void WarnOfDamage(const ScoreStore& store);
+
 int List(const Invocation& run) {
   std::string by = run.flags.count("--by") ? run.flags.at("--by") : "score";
   if (by != "score" && by != "wins") return Bad("--by takes score or wins");
@@ -107,40 +115,79 @@ int List(const Invocation& run) {
   tools::ListFormat format = run.flags.count("--json")  ? tools::ListFormat::kJson
                              : run.flags.count("--csv") ? tools::ListFormat::kCsv
                                                         : tools::ListFormat::kTable;
+  WarnOfDamage(store);
   auto ranked = tools::Ranked(store.Records(), by == "wins" ? tools::ListOrder::kByWins : tools::ListOrder::kByScore);
   std::fputs(tools::Listing(ranked, format).c_str(), stdout);
   return kDone;
-}
-
-// The record numbers (from 0) whose name is exactly name, trailing blanks aside.
-std::vector<size_t> RecordsNamed(const std::vector<StoredRecord>& records, const std::string& name) {
-  std::vector<size_t> found;
-  for (size_t i = 0; i < records.size(); ++i)
-    if (tools::TrimmedName(records[i]) == name) found.push_back(i);
-  return found;
 }
 
 bool IsStorableName(const std::string& name) {
   return !name.empty() && name.size() <= kNameSize && name.back() != ' ' && !tools::HasControlCharacters(name);
 }
 
+// "no player named X; the closest: A, B, C".
+std::string NotFound(const std::vector<StoredRecord>& records, const std::string& typed) {
+  std::string text = "no player named \"" + typed + "\"";
+  std::vector<std::string> closest = tools::ClosestNames(records, tools::StoredNameOf(typed));
+  for (size_t i = 0; i < closest.size(); ++i)
+    text += (i == 0 ? "; the closest: \"" : ", \"") + tools::ShownName(StoredRecord{closest[i]}) + "\"";
+  return text;
+}
+
+// The records a command works on (numbers from 0): those the typed name matches
+// or, with --record N, record N alone, whose name the typed one must match.
+bool ChosenRecords(const Invocation& run, const std::vector<StoredRecord>& records, const std::string& typed,
+                   std::vector<size_t>& chosen, std::string& message) {
+  std::string name = tools::StoredNameOf(typed);
+  chosen = tools::RecordsMatching(records, name);
+  if (chosen.empty()) {
+    message = NotFound(records, typed);
+    return false;
+  }
+  if (run.flags.count("--record") == 0) return true;
+  const std::string& number = run.flags.at("--record");
+  size_t n = number.find_first_not_of("0123456789") == std::string::npos && !number.empty() && number.size() < 9
+                 ? std::stoul(number)
+                 : 0;
+  if (n == 0 || n > records.size()) {
+    message = "no record " + number + " (zorbella scores list shows each record's number)";
+    return false;
+  }
+  if (!tools::SameNameAnyCase(tools::TrimmedName(records[n - 1]), name)) {
+    message = "record " + number + " is \"" + tools::ShownName(records[n - 1]) + "\", not \"" + typed + "\"";
+    return false;
+  }
+  chosen = {n - 1};
+  return true;
+}
+
+// "(records 2, 7)": which ones changed, for a name held by more than one.
+std::string WhichRecords(const std::vector<size_t>& chosen) {
+  std::string text;
+  for (size_t n : chosen) text += (text.empty() ? " (record " : ", ") + std::to_string(n + 1);
+  return text + ")";
+}
+
 int Rename(const Invocation& run) {
   if (run.words.size() != 2) return Bad("rename takes OLD and NEW");
-  std::string from = tools::StoredNameOf(run.words[0]);
   std::string to = tools::StoredNameOf(run.words[1]);
   if (!IsStorableName(to)) return Bad("NEW must be 1 to 25 characters, no control characters or trailing blanks");
   ScoreStore store;
   std::string message;
   if (!OpenStore(store, message)) return Failed(message);
   std::vector<StoredRecord> records = store.Records();
-  std::vector<size_t> found = RecordsNamed(records, from);
-  if (found.empty()) return Failed("no player named \"" + run.words[0] + "\"");
-  if (!RecordsNamed(records, to).empty()) return Failed("a player named \"" + run.words[1] + "\" is there already");
+  std::vector<size_t> found;
+  if (!ChosenRecords(run, records, run.words[0], found, message)) return Failed(message);
+  for (size_t i = 0; i < records.size(); ++i) {
+    bool renamed = std::find(found.begin(), found.end(), i) != found.end();
+    if (!renamed && tools::TrimmedName(records[i]) == to)
+      return Failed("a player named \"" + run.words[1] + "\" is there already");
+  }
   std::string name = to + std::string(kNameSize - to.size(), ' ');
   for (size_t n : found) {
     if (!store.WriteAt(n * kRecordSize, name, message)) return Failed(message);
   }
-  std::printf("renamed %zu record(s)\n", found.size());
+  std::printf("renamed %zu record(s)%s\n", found.size(), WhichRecords(found).c_str());
   return kDone;
 }
 
@@ -159,12 +206,12 @@ int Delete(const Invocation& run) {
   ScoreStore store;
   std::string message;
   if (!OpenStore(store, message)) return Failed(message);
-  std::vector<size_t> found = RecordsNamed(store.Records(), tools::StoredNameOf(run.words[0]));
-  if (found.empty()) return Failed("no player named \"" + run.words[0] + "\"");
+  std::vector<size_t> found;
+  if (!ChosenRecords(run, store.Records(), run.words[0], found, message)) return Failed(message);
   std::string kept = store.Bytes();
   for (auto n = found.rbegin(); n != found.rend(); ++n) kept.erase(*n * kRecordSize, kRecordSize);
   if (!BackUp(store, run, message) || !store.Rewrite(kept, message)) return Failed(message);
-  std::printf("deleted %zu record(s)\n", found.size());
+  std::printf("deleted %zu record(s)%s\n", found.size(), WhichRecords(found).c_str());
   return kDone;
 }
 
@@ -177,6 +224,9 @@ int Reset(const Invocation& run) {
     std::printf("the score file is empty already\n");
     return kDone;
   }
+  std::string question = "Empty the score file of its " + std::to_string(store.Records().size()) +
+                         " record(s)? A backup is kept.";
+  if (run.flags.count("--yes") == 0 && !tools::ConfirmedAtTerminal(question)) return Failed("not reset");
   if (!BackUp(store, run, message) || !store.Rewrite("", message)) return Failed(message);
   std::printf("the score file is now empty\n");
   return kDone;
@@ -184,20 +234,34 @@ int Reset(const Invocation& run) {
 
 // --- check
 
-std::vector<std::string> Findings(const ScoreStore& store) {
+// What makes the file damaged: bytes no record holds, counts no game can give.
+std::vector<std::string> Damage(const ScoreStore& store) {
   std::vector<std::string> found;
   if (store.PartialBytes() != 0) {
-    found.push_back(std::to_string(store.PartialBytes()) + " stray bytes after the last whole record");
+    found.push_back("damage: " + std::to_string(store.PartialBytes()) + " stray bytes after the last whole record");
   }
-  std::vector<StoredRecord> records = store.Records();
-  std::map<std::string, int> names;
-  for (size_t i = 0; i < records.size(); ++i) {
-    const StoredRecord& r = records[i];
-    std::string which = "record " + std::to_string(i + 1) + " (" + tools::ShownName(r) + ")";
-    ++names[tools::TrimmedName(r)];
-    if (tools::HasControlCharacters(r.name)) found.push_back(which + ": control characters in the name");
+  for (const StoredRecord& r : store.Records()) {
+    std::string which = "damage: record " + std::to_string(r.number) + " (" + tools::ShownName(r) + ")";
     if (r.won < 0 || r.lost < 0 || r.tied < 0 || r.hiScore < 0) found.push_back(which + ": a count below 0");
     if (r.won + r.lost + r.tied > INT16_MAX) found.push_back(which + ": more than 32767 games");
+  }
+  return found;
+}
+
+void WarnOfDamage(const ScoreStore& store) {
+  std::vector<std::string> damage = Damage(store);
+  for (const std::string& line : damage) std::fprintf(stderr, "zorbella scores: warning: %s\n", line.c_str());
+  if (!damage.empty()) std::fprintf(stderr, "zorbella scores: see zorbella scores check --repair\n");
+}
+
+std::vector<std::string> Findings(const ScoreStore& store) {
+  std::vector<std::string> found = Damage(store);
+  std::vector<StoredRecord> records = store.Records();
+  std::map<std::string, int> names;
+  for (const StoredRecord& r : records) {
+    std::string which = "record " + std::to_string(r.number) + " (" + tools::ShownName(r) + ")";
+    ++names[tools::TrimmedName(r)];
+    if (tools::HasControlCharacters(r.name)) found.push_back(which + ": control characters in the name");
   }
   for (const auto& [name, count] : names) {
     if (count > 1) found.push_back("\"" + tools::ShownName(StoredRecord{name}) + "\": " + std::to_string(count) + " records");
@@ -271,8 +335,8 @@ BulletinPaths ConfiguredPaths() {
 // A door server's board keeps its files under fixed names beside its score file.
 BulletinPaths BoardPaths(const std::string& tag) { return {tag, "ZORBUL.TXT", "ZORBUL.ANS", "ZORBUL.HTM"}; }
 
-int Bulletins(const Invocation& run) {
-  if (!run.words.empty()) return Bad("bulletins takes no names");
+// Writes the bulletins and the page from the score file as it is now.
+int WriteBulletinsNow(const Invocation& run) {
   DoorSession.LocalMode = 1;  // no line: the lock wait watches nothing
   try {
     BulletinPaths paths = run.board.empty() ? ConfiguredPaths() : BoardPaths(run.board);
@@ -286,12 +350,49 @@ int Bulletins(const Invocation& run) {
   return kDone;
 }
 
+int Bulletins(const Invocation& run) {
+  if (!run.words.empty()) return Bad("bulletins takes no names");
+  return WriteBulletinsNow(run);
+}
+
+int Restore(const Invocation& run) {
+  if (run.words.size() != 1) return Bad("restore takes one BACKUP");
+  std::string bytes, message;
+  if (!tools::ReadBackup(run.words[0], bytes, message)) return Failed(message);
+  if (!tools::EnsureScoreFile(kScoreFile, message)) return Failed(message);
+  ScoreStore store;
+  if (!OpenStore(store, message)) return Failed(message);
+  if (!store.Bytes().empty() && !BackUp(store, run, message)) return Failed(message);
+  if (!store.Rewrite(bytes, message)) return Failed(message);
+  std::printf("restored %zu record(s) from %s\n", bytes.size() / kRecordSize, run.words[0].c_str());
+  return kDone;
+}
+
+// The commands after which the bulletins and the page no longer show the file.
+bool ChangesRecords(const Invocation& run) {
+  static const std::set<std::string> kChanging = {"rename", "delete", "reset", "restore"};
+  return kChanging.count(run.command) != 0 || (run.command == "check" && run.flags.count("--repair") != 0);
+}
+
+// After a change, the bulletins and the page show the file as it now is (where
+// the door has them: a board's, or those ZORBELL.CFG names).
+int RefreshBulletins(const Invocation& run) {
+  if (run.board.empty() && access("ZORBELL.CFG", F_OK) != 0) return kDone;
+  return WriteBulletinsNow(run);
+}
+
+// A directory with neither file is no door's: nothing done there may look done.
+bool IsDoorDirectory(const Invocation& run) {
+  if (!run.board.empty()) return true;  // BOARDS/TAG/ exists: a board not played yet is empty
+  return access(kScoreFile, F_OK) == 0 || access("ZORBELL.CFG", F_OK) == 0;
+}
+
 using Subcommand = int (*)(const Invocation&);
 
 const std::map<std::string, Subcommand>& Subcommands() {
   static const std::map<std::string, Subcommand> table = {
       {"list", List},   {"rename", Rename}, {"delete", Delete},
-      {"reset", Reset}, {"check", Check},   {"bulletins", Bulletins},
+      {"reset", Reset}, {"check", Check},   {"bulletins", Bulletins}, {"restore", Restore},
   };
   return table;
 }
@@ -302,12 +403,17 @@ std::string ScoresUsageText() {
   return "Usage: zorbella scores [--dir DIR] [--board TAG] COMMAND\n"
          "Works on ZORSCORE.DAT in DIR (the current directory when not given), or in\n"
          "DIR/BOARDS/TAG/ for a door server's board, under the door's own lock.\n"
-         "  list [--by score|wins] [--json|--csv]  every player, ranked\n"
-         "  rename OLD NEW                          a player's new name (exact names)\n"
-         "  delete NAME                             removes a player, after a backup\n"
-         "  reset                                   empties the file, after a backup\n"
+         "  list [--by score|wins] [--json|--csv]  every player, ranked, with his record's number\n"
+         "  rename OLD NEW [--record N]             a player's new name\n"
+         "  delete NAME [--record N]                removes a player, after a backup\n"
+         "  reset [--yes]                           empties the file, after a backup\n"
          "  check [--repair]                        finds damage; --repair fixes what it can\n"
          "  bulletins                               rewrites the bulletins and the page\n"
+         "  restore BACKUP                          puts a backup back, after a backup\n"
+         "A NAME is the stored name, else the same without regard to case; --record N\n"
+         "picks one of several records of that name (N as list shows it). reset on a\n"
+         "terminal asks first, unless --yes. Every change rewrites the bulletins and page.\n"
+         "Run as root, the tools act as the owner of the door's directory.\n"
          "Backups are ZORSCORE.YYYYMMDD-HHMMSS.BAK (UTC) beside the file.\n"
          "Exit status: 0 done, 1 not done (a name not found, damage found), 2 bad arguments.\n";
 }
@@ -322,7 +428,16 @@ int RunScoresCommand(const std::vector<std::string>& args) {
   }
   auto command = Subcommands().find(run.command);
   if (command == Subcommands().end()) return Bad(run.command.empty() ? "no command" : "unknown command \"" + run.command + "\"");
+  if (!tools::ActAsOwnerOf(run.dir, message)) return Failed(message);
+  if (run.command == "restore" && run.words.size() == 1) run.words[0] = std::filesystem::absolute(run.words[0]);
   std::string directory = RecordsDirectory(run);
   if (chdir(directory.c_str()) != 0) return Failed(directory + ": no such directory");
-  return command->second(run);
+  if (!IsDoorDirectory(run))
+    return Failed(directory + ": no ZORSCORE.DAT and no ZORBELL.CFG here, so no door's directory (see --dir)");
+  int status = command->second(run);
+  // A repair that leaves duplicate names is not done, yet it changed the file.
+  bool changed = status == kDone || run.command == "check";
+  if (!changed || !ChangesRecords(run)) return status;
+  int refreshed = RefreshBulletins(run);
+  return status != kDone ? status : refreshed;
 }

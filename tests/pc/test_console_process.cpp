@@ -333,7 +333,10 @@ TEST(ConsoleProcess, ListShowsEveryRunningDoor) {
   };
   std::vector<std::string> lines = SplitLines(list.out);
   ASSERT_EQ(lines.size(), expected.size()) << list.out;
-  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find(" s  board -  no sysop attached"), std::string::npos) << lines[i];
+  }
 
   PipedRun json = RunWithPipes({"attach", "--console", consoleDir, "--list", "--json"});
   EXPECT_EQ(json.status, 0);
@@ -404,13 +407,32 @@ TEST(ConsoleProcess, AttachWithBadOptionsOrNoDoorSaysSo) {
   TempDirectory dir;
   PipedRun bad = RunWithPipes({"attach", "--bogus"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("Usage: zorbella attach"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err, "zorbella attach: unknown argument \"--bogus\"; see zorbella attach --help\n");
   PipedRun none = RunWithPipes({"attach", "--console", dir.Path(), "3"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no door serves node 3"), std::string::npos) << none.err;
-  PipedRun empty = RunWithPipes({"attach", "--console", dir.Path() + "/none", "--list", "--json"});
-  EXPECT_EQ(empty.status, 0);
+  PipedRun empty = RunWithPipes({"attach", "--console", dir.Path(), "--list", "--json"});
+  EXPECT_EQ(empty.status, 0) << "a console directory with no door in it is an empty list";
   EXPECT_EQ(empty.out, "[]\n");
+  for (std::vector<std::string> args : {std::vector<std::string>{"attach", "--console", dir.Path() + "/none", "--list"},
+                                        {"attach", "--list"}}) {
+    PipedRun none = RunWithPipes(args, dir.Path());
+    EXPECT_EQ(none.status, 1) << "no console directory is nothing to list";
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("no console directory "), std::string::npos) << none.err;
+  }
+}
+
+TEST(ConsoleProcess, ListShowsWhetherASysopIsAttached) {
+  AttachedCall call;
+  ASSERT_TRUE(call.ready);
+  PipedRun list = RunWithPipes({"attach", "--console", call.ConsoleDir(), "--list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("  board -  sysop attached\n"), std::string::npos) << list.out;
+  PipedRun json = RunWithPipes({"attach", "--console", call.ConsoleDir(), "--list", "--json"});
+  EXPECT_NE(json.out.find(", \"board\": null, \"attached\": true}"), std::string::npos) << json.out;
+  call.door.Signal(SIGTERM);
+  EXPECT_EQ(call.door.End(), 143);
 }
 
 }  // namespace

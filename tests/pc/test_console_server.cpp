@@ -225,7 +225,7 @@ TEST(ConsoleServer, AListingShowsControlCharactersAsQuestionMarks) {
   pc::VideoMemory video;
   auto server = Serve(dir.Path() + "/CONSOLE", 4, video);
   ASSERT_TRUE(server);
-  server->SetCallFacts({"EVIL\x1b[2JNAME\x07", 42, 14400, 9});
+  server->SetCallFacts({"EVIL\x1b[2JNAME\x07", 42, 14400, 9, "AB\x1b"});
   int fd = pc::ConnectToConsole(server->SocketPath());
   ASSERT_GE(fd, 0);
   SendText(fd, Hello(pc::ConsoleRole::kList));
@@ -247,6 +247,8 @@ TEST(ConsoleServer, AListingShowsControlCharactersAsQuestionMarks) {
   EXPECT_EQ(listing.minutesLeft, 42);
   EXPECT_EQ(listing.speed, 14400);
   EXPECT_EQ(listing.idleSeconds, 9);
+  EXPECT_EQ(listing.board, "AB?");
+  EXPECT_FALSE(listing.attached);
   EXPECT_FALSE(server->Attached());
 }
 

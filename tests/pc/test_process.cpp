@@ -58,14 +58,28 @@ TEST(Process, HelpAndVersion) {
   EXPECT_EQ(version.out, "zorbella 2.07\n");
 }
 
-TEST(Process, ABadOptionIsRefusedWithUsage) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--com3", "/dev/ttyS2"}, {"--com1"}, {"door.sys"}, {"--com1=stdio"}}) {
+TEST(Process, ABadOptionIsOneLineNamingItAndPointingToHelp) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--com3", "/dev/ttyS2"}, "zorbella: unknown option \"--com3\"; see zorbella --help\n"},
+      {{"--com1"}, "zorbella: --com1 needs a LINE; see zorbella --help\n"},
+      {{"door.sys"}, "zorbella: unknown option \"door.sys\"; see zorbella --help\n"},
+      {{"--com1=stdio"}, "zorbella: unknown option \"--com1=stdio\"; see zorbella --help\n"},
+  };
+  for (const auto& [args, said] : cases) {
     PipedRun bad = RunWithPipes(args);
     EXPECT_EQ(bad.status, 2) << args[0];
     EXPECT_EQ(bad.out, "");
-    EXPECT_NE(bad.err.find("Usage: zorbella"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err, said);
   }
+}
+
+TEST(Process, DashHIsHelpAndHelpNamesTheFilesTheDoorReads) {
+  PipedRun help = RunWithPipes({"-h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, RunWithPipes({"--help"}).out);
+  for (const char* file : {"ZORBELL.CFG", "DOOR.SYS", "DOOR32.SYS", "PCBOARD.SYS", "DUMMYLOK.DAT", "ZORSCORE.DAT",
+                           "ZORWELC", "INSTRUCG", "ZORHOST.CFG", "zorbella try"})
+    EXPECT_NE(help.out.find(file), std::string::npos) << file;
 }
 
 TEST(Process, WithoutItsConfigurationTheDoorSaysSoAndEnds) {

@@ -60,7 +60,8 @@ TEST(Wiring, BadLinesAndDrivesEndWithStatus2AndTheUsage) {
     EXPECT_EQ(bad.status, 2) << args[1];
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err.rfind("zorbella: ", 0), 0u) << bad.err;
-    EXPECT_NE(bad.err.find("Usage: zorbella"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find('\n'), bad.err.size() - 1) << bad.err;
+    EXPECT_NE(bad.err.find("; see zorbella --help\n"), std::string::npos) << bad.err;
   }
 }
 

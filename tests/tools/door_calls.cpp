@@ -2,6 +2,7 @@
 #include "door_calls.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,7 +28,7 @@ namespace {
 // A call on a pty as PlayACall makes it; with play the caller plays one game,
 // without it he only waits for the door to end.
 int RunACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
-             const std::string& program, bool play) {
+             const std::string& program, bool play, int uid = -1, int gid = -1) {
   int master = -1, slave = -1;
   if (!OpenTerminalPty(master, slave)) return -1;
   std::vector<std::string> args = {"--com1", "stdio", "--drive", "D=" + nodeDir};
@@ -43,6 +44,9 @@ int RunACall(const std::string& doorDir, const std::string& nodeDir, const std::
     dup2(slave, 1);
     close(master);
     close(slave);
+    if (uid < 0) return;
+    gid_t group = static_cast<gid_t>(gid);
+    if (setgroups(1, &group) != 0 || setgid(group) != 0 || setuid(static_cast<uid_t>(uid)) != 0) _exit(125);
   });
   close(slave);
   std::string seen;
@@ -58,6 +62,10 @@ int RunACall(const std::string& doorDir, const std::string& nodeDir, const std::
 int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
               const std::string& program) {
   return RunACall(doorDir, nodeDir, extraArgs, program, true);
+}
+
+int PlayACallAs(unsigned uid, unsigned gid, const std::string& doorDir, const std::string& nodeDir) {
+  return RunACall(doorDir, nodeDir, {}, ZORBELLA_BINARY, true, static_cast<int>(uid), static_cast<int>(gid));
 }
 
 int CallEndingAtStartUp(const std::string& doorDir, const std::string& nodeDir) {

@@ -22,6 +22,9 @@ std::string PrepareNode(const std::string& base, int node, const std::string& ca
 int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
               const std::string& program = ZORBELLA_BINARY);
 
+// PlayACall with the door run as the given user and group (the test is root).
+int PlayACallAs(unsigned uid, unsigned gid, const std::string& doorDir, const std::string& nodeDir);
+
 // A call on a pty as PlayACall makes it, whose caller only waits for the door
 // to end (at start-up); returns the door's exit status.
 int CallEndingAtStartUp(const std::string& doorDir, const std::string& nodeDir);

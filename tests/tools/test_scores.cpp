@@ -51,10 +51,10 @@ class Scores : public ::testing::Test {
 TEST_F(Scores, ListShowsEveryPlayerRankedByScoreOrWins) {
   PipedRun byScore = Run({"list"});
   EXPECT_EQ(byScore.status, 0) << byScore.err;
-  EXPECT_NE(byScore.out.find("   1  MARY \"Q\" <SMITH>              1     2     1   .250      310\n"),
+  EXPECT_NE(byScore.out.find("   1  MARY \"Q\" <SMITH>              1     2     1   .250      310       2\n"),
             std::string::npos)
       << byScore.out;
-  EXPECT_NE(byScore.out.find("   3  JOSÉ                          5     0     0  1.000      100\n"),
+  EXPECT_NE(byScore.out.find("   3  JOSÉ                          5     0     0  1.000      100       3\n"),
             std::string::npos)
       << byScore.out;
   EXPECT_NE(byScore.out.find("   4  BELL?MAN"), std::string::npos) << byScore.out;
@@ -69,7 +69,7 @@ TEST_F(Scores, ListForScriptsAsJsonAndCsv) {
   PipedRun json = Run({"list", "--json"});
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("{\"rank\": 1, \"name\": \"MARY \\\"Q\\\" <SMITH>\", \"won\": 1, \"lost\": 2, \"tied\": 1, "
-                          "\"pct\": 0.250, \"hiscore\": 310}"),
+                          "\"pct\": 0.250, \"hiscore\": 310, \"record\": 2}"),
             std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find("\"name\": \"BELL?MAN\""), std::string::npos);
@@ -77,11 +77,12 @@ TEST_F(Scores, ListForScriptsAsJsonAndCsv) {
 
   PipedRun csv = Run({"list", "--csv", "--by", "wins"});
   EXPECT_EQ(csv.status, 0);
-  EXPECT_EQ(csv.out.rfind("rank,name,won,lost,tied,pct,hiscore\n1,\"JOSÉ\",5,0,0,1.000,100\n", 0), 0u) << csv.out;
+  EXPECT_EQ(csv.out.rfind("rank,name,won,lost,tied,pct,hiscore,record\n1,\"JOSÉ\",5,0,0,1.000,100,3\n", 0), 0u) << csv.out;
 }
 
 TEST_F(Scores, AMissingScoreFileIsAnEmptyList) {
   fs::remove(Path("ZORSCORE.DAT"));
+  WriteText(Path("ZORBELL.CFG"), ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");  // a door no caller has played yet
   PipedRun json = Run({"list", "--json"});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out, "[]\n");
@@ -99,7 +100,7 @@ TEST_F(Scores, RenameChangesOnlyTheNameBytes) {
 TEST_F(Scores, RenameOntoANameThatIsThereOrOfANameNotThereIsRefused) {
   for (std::vector<std::string> args : {std::vector<std::string>{"rename", "JOHN DOE", "JOSÉ"},
                                         std::vector<std::string>{"rename", "NOBODY", "SOMEBODY"},
-                                        std::vector<std::string>{"delete", "john doe"}}) {
+                                        std::vector<std::string>{"delete", "nobody at all"}}) {
     PipedRun run = Run(args);
     EXPECT_EQ(run.status, 1) << args[1];
     EXPECT_FALSE(run.err.empty());
@@ -172,7 +173,7 @@ TEST_F(Scores, ABoardsFilesAreInBoardsTagUnderTheDirectory) {
   WriteText(Path("BOARDS/AB1/ZORSCORE.DAT"), ScoreRecord("BOARD CALLER", 1, 0, 0, 99));
   PipedRun list = Run({"--board", "ab1", "list", "--csv"});
   EXPECT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(list.out, "rank,name,won,lost,tied,pct,hiscore\n1,\"BOARD CALLER\",1,0,0,1.000,99\n");
+  EXPECT_EQ(list.out, "rank,name,won,lost,tied,pct,hiscore,record\n1,\"BOARD CALLER\",1,0,0,1.000,99,1\n");
   PipedRun bulletins = Run({"--board", "AB1", "bulletins"});
   EXPECT_EQ(bulletins.status, 0) << bulletins.err;
   for (const char* name : {"ZORBUL.TXT", "ZORBUL.ANS", "ZORBUL.HTM"})
@@ -211,7 +212,8 @@ TEST_F(Scores, BadArgumentsAreStatus2WithTheUsage) {
     PipedRun run = Run(args);
     std::string shown = args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
     EXPECT_EQ(run.status, 2) << shown;
-    EXPECT_NE(run.err.find("Usage: zorbella scores"), std::string::npos) << shown;
+    EXPECT_NE(run.err.find("; see zorbella scores --help\n"), std::string::npos) << shown;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << shown << ": one line";
   }
   EXPECT_EQ(ReadText(Path("ZORSCORE.DAT")), records);
 }

@@ -92,12 +92,13 @@ bool ReadFramePayload(std::string_view payload, VideoMemory& video) {
 
 std::string CallListingPayload(const CallListing& l) {
   return std::to_string(l.node) + "\n" + l.caller + "\n" + std::to_string(l.minutesLeft) + "\n" + l.wiring +
-         "\n" + std::to_string(l.speed) + "\n" + std::to_string(l.idleSeconds);
+         "\n" + std::to_string(l.speed) + "\n" + std::to_string(l.idleSeconds) + "\n" + l.board + "\n" +
+         (l.attached ? "1" : "0");
 }
 
 bool ReadCallListingPayload(std::string_view payload, CallListing& listing) {
   std::vector<std::string> lines = Lines(payload);
-  if (lines.size() != 6) return false;
+  if (lines.size() != 8) return false;
   long node = 0, minutes = 0, speed = 0, idle = 0;
   if (!ToNumber(lines[0], node) || !ToNumber(lines[2], minutes) || !ToNumber(lines[4], speed) ||
       !ToNumber(lines[5], idle)) {
@@ -105,7 +106,8 @@ bool ReadCallListingPayload(std::string_view payload, CallListing& listing) {
   }
   listing = CallListing{static_cast<int>(node),      lines[1],
                         static_cast<int>(minutes),   lines[3],
-                        static_cast<int32_t>(speed), static_cast<int32_t>(idle)};
+                        static_cast<int32_t>(speed), static_cast<int32_t>(idle),
+                        lines[6],                    lines[7] == "1"};
   return true;
 }
 

@@ -53,6 +53,8 @@ struct CallListing {
   std::string wiring;
   int32_t speed = 0;
   int32_t idleSeconds = 0;
+  std::string board;      // empty outside a door server
+  bool attached = false;  // a sysop is attached (watchers aside)
 };
 std::string CallListingPayload(const CallListing& listing);
 bool ReadCallListingPayload(std::string_view payload, CallListing& listing);

@@ -59,7 +59,7 @@ bool IsNodeName(const std::string& text) {
 bool ParseAttachOptions(const std::vector<std::string>& args, AttachOptions& options, std::string& message) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       options.help = true;
       return true;
     } else if (arg == "--list") {
@@ -160,14 +160,17 @@ std::string Labels(const std::vector<ServedNode>& nodes) {
 std::string ListingLine(const CallListing& l, const std::string& label) {
   return label + "  " + ShownUtf8OfCp437(l.caller) + "  " + std::to_string(l.minutesLeft) + " min left  " +
          ShownUtf8OfCp437(l.wiring) + "  " + std::to_string(l.speed) + " bps  idle " +
-         std::to_string(l.idleSeconds) + " s";
+         std::to_string(l.idleSeconds) + " s  board " + (l.board.empty() ? "-" : l.board) +
+         (l.attached ? "  sysop attached" : "  no sysop attached");
 }
 
 std::string ListingJson(const CallListing& l) {
   return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + JsonString(ShownUtf8OfCp437(l.caller)) +
          ", \"minutes_left\": " + std::to_string(l.minutesLeft) +
          ", \"wiring\": " + JsonString(ShownUtf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
-         ", \"idle_seconds\": " + std::to_string(l.idleSeconds) + "}";
+         ", \"idle_seconds\": " + std::to_string(l.idleSeconds) +
+         ", \"board\": " + (l.board.empty() ? std::string("null") : JsonString(l.board)) +
+         ", \"attached\": " + (l.attached ? "true" : "false") + "}";
 }
 
 bool AskListing(int fd, CallListing& listing) {
@@ -183,12 +186,11 @@ int List(const std::string& directory, bool json) {
   std::vector<ServedNode> nodes;
   std::string reason;
   if (!ListServedNodes(directory, nodes, reason)) {
-    if (errno == ENOENT)
-      nodes.clear();  // no console directory: no door has served one
-    else {
-      Say(reason);
-      return kCannotAttach;
-    }
+    Say(errno == ENOENT ? "no console directory " + directory +
+                              ": no door has served a console here (run it in the door's directory, or give "
+                              "--console DIR)"
+                        : reason);
+    return kCannotAttach;
   }
   bool refused = false;
   std::vector<std::string> lines;
@@ -412,7 +414,7 @@ int RunAttach(const std::vector<std::string>& args) {
   AttachOptions options;
   std::string message;
   if (!ParseAttachOptions(args, options, message)) {
-    std::fprintf(stderr, "zorbella attach: %s\n%s", message.c_str(), kAttachUsage);
+    std::fprintf(stderr, "zorbella attach: %s; see zorbella attach --help\n", message.c_str());
     return kBadOptions;
   }
   if (options.help) {

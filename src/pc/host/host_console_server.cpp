@@ -377,7 +377,7 @@ std::string ConsoleServer::Frame() const { return WireMessage(WireType::kFrame, 
 std::string ConsoleServer::ListingMessage() const {
   CallListing listing{
       node_,        Printable(facts_.caller), facts_.minutesLeft, Printable(MachineSetting("wiring")),
-      facts_.speed, facts_.idleSeconds};
+      facts_.speed, facts_.idleSeconds,           Printable(facts_.board),  Attached()};
   return WireMessage(WireType::kCallFacts, CallListingPayload(listing));
 }
 

@@ -203,7 +203,7 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
                                   std::string& message) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help") return OptionsResult::kHelp;
+    if (arg == "--help" || arg == "-h") return OptionsResult::kHelp;
     if (arg == "--version") return OptionsResult::kVersion;
     std::string value;
     bool taken = false;
@@ -233,6 +233,7 @@ std::string UsageText() {
          "       zorbella scores COMMAND...   (zorbella scores --help)\n"
          "       zorbella attach [--console DIR] [--watch] [NODE]\n"
          "       zorbella attach [--console DIR] --list [--json]\n"
+         "       zorbella try [DIR]           (a local test game, without a BBS)\n"
          "       zorbella --help | --version\n"
          "\n"
          "Runs the ZORBELLA door on its PC. A serial port has a line only when it is\n"
@@ -267,6 +268,15 @@ std::string UsageText() {
          "door; attach exits 0 when detached or the door ends, 1 when it cannot attach.\n"
          "When the caller hangs up, the door ends within a second as a lost carrier\n"
          "(exit status 0), with every file intact.\n"
+         "\n"
+         "Files, in the door's directory (the current directory):\n"
+         "  ZORBELL.CFG     drop-file directory, BBS name, drop-file kind, bulletins, page\n"
+         "  DOOR.SYS, DOOR32.SYS, PCBOARD.SYS with PCBOARD.DAT and the users file\n"
+         "                  the drop file, read from the drop-file directory\n"
+         "  DUMMYLOK.DAT    in the BBS's main directory: keep DOOR.SYS's node number\n"
+         "  ZORSCORE.DAT    every caller's record\n"
+         "  ZORWELC, ZORWELCG, INSTRUC, INSTRUCG  the welcome and rules screens\n"
+         "  ZORHOST.CFG     a door server's boards (then BOARDS/TAG/ and NODES/)\n"
          "\n"
          "Exit status:\n"
          "  0    normal end, sent back by the sysop, carrier lost, time or no-response limit\n"

@@ -17,6 +17,7 @@ struct ConsoleCallFacts {
   int minutesLeft = 0;
   int32_t speed = 0;  // the connect speed; 0 for a local login
   int32_t idleSeconds = 0;
+  std::string board;  // the door server's board tag; empty outside one
 
   bool operator==(const ConsoleCallFacts&) const = default;
 };
