@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "door/call_log.h"
 #include "game/zorbella.h"
 #include "pc/hardware/clock_source.h"
 #include "pc/services/dosfile.h"
@@ -66,6 +67,22 @@ void WriteSysopNotes() {
   for (const std::string& note : notes) std::fprintf(stderr, "zorbella: %s\n", note.c_str());
 }
 
+// A line that could not be had ends the door before it starts: each such line
+// ("COM1 has no line: cannot connect to ...") is a failed line in the call log.
+void LogConnectFailures(pc::Machine& machine, const std::vector<std::string>& failures) {
+  pc::Machine::Install(&machine);
+  for (const std::string& failure : failures) {
+    size_t colon = failure.find(": ");
+    if (colon == std::string::npos) {
+      LogStartFailure(failure, "-");
+    } else {
+      LogStartFailure(failure.substr(0, colon), failure.substr(colon + 2));
+    }
+    ResetCallLog();
+  }
+  pc::Machine::Install(nullptr);
+}
+
 int RunDoor(const pc::MachineOptions& options) {
   pc::InstallSignalHandlers();
   pc::HostClock clock;
@@ -79,9 +96,11 @@ int RunDoor(const pc::MachineOptions& options) {
   ports.Open(options, machine, host);
   std::vector<std::string> connectFailures = ports.ConnectFailures();
   if (!connectFailures.empty()) {
+    LogConnectFailures(machine, connectFailures);
     terminal.reset();
     ports.Release();
     WriteNotes(connectFailures);
+    WriteSysopNotes();
     return kStartFailureStatus;
   }
   pc::Machine::Install(&machine);

@@ -8,19 +8,23 @@
 #include "door/time_of_day.h"
 #include "door/session.h"
 #include "pc/services/clock.h"
-#include "pc/shapers/utf8_codec.h"
 #include "pc/services/dosfile.h"
+#include "pc/services/line_facts.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
+#include "pc/shapers/utf8_codec.h"
 #include "pc/host/sysop_notes.h"
 
 namespace {
 
 constexpr int kTerminatedStatus = 143;
+constexpr int kCallersPort = 0;  // COM1
 
 std::string callEnd;
+std::string failure, failureCause;
 std::vector<std::string> outcomes;
 bool logged = false;
+bool failureNoted = false;  // the sysop hears once of a log that cannot be written
 
 std::string LogPath() { return pc::MachineSetting("log"); }
 
@@ -48,22 +52,35 @@ std::string UtcTimeText() {
   return text;
 }
 
-// The fields every line starts with: time, node, board tag and caller.
-std::string LineStart() {
+// The far side of the caller's line (a socket's peer), when it has one.
+std::string CallerAddress() {
+  pc::LineFacts facts = pc::SerialLineFacts(kCallersPort);
+  auto it = facts.find("peer.address");
+  return it == facts.end() ? "" : it->second;
+}
+
+// The fields every line starts with: time, node, board, event, caller, address.
+std::string LineStart(const std::string& event) {
   std::string board = DoorSession.BoardTag.empty() ? "-" : Printable(DoorSession.BoardTag);
-  return UtcTimeText() + "\t" + std::to_string(DoorSession.NodeNumber) + "\t" + board + "\t" +
-         Cp437Field(DoorSession.FullName);
+  return UtcTimeText() + "\t" + std::to_string(DoorSession.NodeNumber) + "\t" + board + "\t" + event + "\t" +
+         Cp437Field(DoorSession.FullName) + "\t" + HostField(CallerAddress());
+}
+
+std::string Fields(const std::vector<std::string>& fields) {
+  std::string text;
+  for (const std::string& field : fields) text += "\t" + HostField(field);
+  return text + "\n";
 }
 
 std::string OutcomesText() {
   std::string text;
   for (const std::string& outcome : outcomes) text += (text.empty() ? "" : ",") + outcome;
-  return text.empty() ? "-" : text;
+  return text;
 }
 
-int MinutesUsed() {
+int SecondsUsed() {
   if (DoorSession.StartTime == 0) return 0;
-  return SecondsSince(DoorSession.StartTime) / 60;
+  return SecondsSince(DoorSession.StartTime);
 }
 
 std::string HowEnded(int status) {
@@ -80,21 +97,38 @@ std::string ReportLines(int status) {
   return text;
 }
 
+std::string Wiring() { return pc::MachineSetting("wiring"); }
+
 std::string CallLine(int status) {
-  return LineStart() + "\t" + HostField(pc::MachineSetting("wiring")) + "\t" +
-         std::to_string(DoorSession.ConnectSpeed) + "\t" + std::to_string(outcomes.size()) + "\t" +
-         OutcomesText() + "\t" + std::to_string(MinutesUsed()) + "\t" + Printable(HowEnded(status)) + "\n";
+  return LineStart("call") + Fields({Wiring(), std::to_string(DoorSession.ConnectSpeed),
+                                     std::to_string(outcomes.size()), OutcomesText(), std::to_string(SecondsUsed()),
+                                     HowEnded(status)});
 }
 
-// Appends the text to the log; a failure is only noted for the sysop.
-void Append(const std::string& text) {
+std::string FailedLine(const std::string& message, const std::string& cause) {
+  return LineStart("failed") + Fields({message, cause});
+}
+
+// The one place the log is written: the text appended whole, in one write; a
+// failure is only noted for the sysop.
+void AppendToLog(const std::string& text) {
   std::string path = LogPath();
+  if (path.empty()) return;
   try {
     pc::DosAppend(path, text);
   } catch (const pc::RuntimeError& error) {
+    if (failureNoted) return;
+    failureNoted = true;
     std::string why = error.detail.empty() ? "error " + std::to_string(error.number) : error.detail;
     pc::NoteForSysop("the call log " + path + " could not be written: " + why);
   }
+}
+
+// An end line, once per call.
+void AppendEndLine(const std::string& text) {
+  if (logged) return;
+  logged = true;
+  AppendToLog(text);
 }
 
 void LogAtExit(int status) { LogCallEnd(status); }
@@ -103,7 +137,16 @@ void LogAtExit(int status) { LogCallEnd(status); }
 
 void StartCallLog() { pc::SetExitHandler(LogAtExit); }
 
+void LogCallStart() {
+  AppendToLog(LineStart("start") + Fields({Wiring(), std::to_string(DoorSession.ConnectSpeed)}));
+}
+
 void NoteCallEnd(const std::string& how) { callEnd = how; }
+
+void NoteStartFailure(const std::string& message, const std::string& cause) {
+  failure = message;
+  failureCause = cause;
+}
 
 void NoteGamePlayed(const std::string& result, int callerTotal, int computerTotal) {
   outcomes.push_back(result + " " + std::to_string(callerTotal) + "-" + std::to_string(computerTotal));
@@ -111,22 +154,29 @@ void NoteGamePlayed(const std::string& result, int callerTotal, int computerTota
 
 void LogCallEnd(int status) {
   if (logged || LogPath().empty()) return;
-  logged = true;
-  Append(CallLine(status) + ReportLines(status));
+  bool startUpFailure = !failure.empty() && status != kTerminatedStatus;
+  AppendEndLine((startUpFailure ? FailedLine(failure, failureCause) : CallLine(status)) + ReportLines(status));
 }
 
-void LogRefusal(const std::string& why) {
-  NoteCallEnd("refused: " + why);
-  LogCallEnd(0);
+void LogRefusal(const std::string& why) { AppendEndLine(LineStart("refused") + Fields({why})); }
+
+void LogStartFailure(const std::string& message, const std::string& cause) {
+  AppendEndLine(FailedLine(message, cause));
 }
 
-void LogEvent(const std::string& what) {
-  if (LogPath().empty()) return;
-  Append(LineStart() + "\t" + Printable(what) + "\n");
-}
+void LogSysopAttached() { AppendToLog(LineStart("attach") + Fields({"console"})); }
+
+void LogSysopDetached() { AppendToLog(LineStart("detach") + Fields({"console"})); }
+
+void LogSysopKey(const std::string& key) { AppendToLog(LineStart("sysop-key") + Fields({key})); }
+
+void LogNote(const std::string& what) { AppendToLog(LineStart("note") + Fields({what})); }
 
 void ResetCallLog() {
   callEnd.clear();
+  failure.clear();
+  failureCause.clear();
   outcomes.clear();
   logged = false;
+  failureNoted = false;
 }

@@ -16,7 +16,8 @@
 namespace {
 
 [[noreturn]] void ConfigMissing(std::string_view fileName) {
-  NoteCallEnd("start-up failure: Could Not Read " + std::string(fileName));
+  NoteStartFailure("Could Not Read " + std::string(fileName),
+                   std::string(fileName) + ": not found or not readable in the door's directory");
   DoorPrint("\r\n\r\nCould Not Read " + std::string(fileName));
   WaitSeconds(5);
   pc::EndProgram(1);

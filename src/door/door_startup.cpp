@@ -24,6 +24,7 @@
 #include "door/wait_seconds.h"
 #include "pc/services/console_service.h"
 #include "pc/services/dosfile.h"
+#include "pc/services/line_facts.h"
 #include "pc/services/program.h"
 
 namespace {
@@ -144,11 +145,30 @@ namespace {
 
 // --- start-up
 
-[[noreturn]] void StartupFailure(const std::string& what) {
-  NoteCallEnd("start-up failure: " + what);
+// The failure's message on the local screen, and with its cause in the log.
+[[noreturn]] void StartupFailure(const std::string& what, const std::string& cause) {
+  NoteStartFailure(what, cause);
   const std::string& crLf = DoorSession.CrLf;
   DoorPrint(crLf + crLf + what + crLf);
   pc::EndProgram(1);
+}
+
+// Why the drop file could not be read: where the door looked for it.
+std::string DropFileCause() {
+  const DoorSessionData& s = DoorSession;
+  if (!s.DropFileGiven.empty()) return s.DropFileGiven + ": not found or not readable";
+  std::string name = s.PcbMode == 1 ? "PCBOARD.SYS" : "DOOR.SYS";
+  return "no readable " + name + " in the drop-file directory " + (s.DropPath.empty() ? "." : s.DropPath);
+}
+
+// Why the caller's port could not be opened: its line's error, or the port that
+// has none.
+std::string PortCause() {
+  std::string port = "COM" + std::to_string(DoorSession.ComPort);
+  std::string why = pc::SerialLineError(DoorSession.ComPort - 1);
+  if (!why.empty()) return port + ": " + why;
+  if (DoorSession.ComPort < 1 || DoorSession.ComPort > 2) return port + ": only COM1 and COM2 can be opened";
+  return port + " has no line (--com" + std::to_string(DoorSession.ComPort) + " LINE)";
 }
 
 // Opens the caller's port; false when it cannot be used. Only COM1 and COM2 can
@@ -173,7 +193,8 @@ void PlayLocalLoginOnCom1() {
     return;
   }
   DoorSession.ComPort = 0;
-  StartupFailure("No Local Console And No Communications Port");
+  std::string why = pc::SerialLineError(0);
+  StartupFailure("No Local Console And No Communications Port", why.empty() ? "COM1 has no line" : "COM1: " + why);
 }
 
 }  // namespace
@@ -206,19 +227,20 @@ void InitDoor() {
   BeginDoorStart();
 
   std::string problem = GivenDropFileProblem();
-  if (!problem.empty()) StartupFailure(problem);
-  if (s.PcbMode == 1 && ReadPcboardDat() != 0) StartupFailure("Could Not Read PCBOARD.DAT");
+  if (!problem.empty()) StartupFailure(problem, "--drop-file " + DoorSession.DropFileGiven);
+  if (s.PcbMode == 1 && ReadPcboardDat() != 0)
+    StartupFailure("Could Not Read PCBOARD.DAT", s.DropPath + "\\PCBOARD.DAT: not found");
   int16_t dropFileFailed = ReadDropFile();
   HandDoor32Handle();  // a door32 line says best what is missing
   if (dropFileFailed != 0) {
-    StartupFailure(s.PcbMode == 1 ? "Could Not Read PCBOARD.SYS" : "Could Not Read DOOR.SYS");
+    StartupFailure(s.PcbMode == 1 ? "Could Not Read PCBOARD.SYS" : "Could Not Read DOOR.SYS", DropFileCause());
   }
   SeedAtStartup();
   if (s.ComPort == 0 && !LocalConsolePresent()) {
     PlayLocalLoginOnCom1();
   } else if (s.LocalMode == 0 && !OpenCallerPort()) {
     s.LocalMode = 1;
-    StartupFailure("Could Not Initialize Communications Port");
+    StartupFailure("Could Not Initialize Communications Port", PortCause());
   }
   FinishDoorStart();
 }

@@ -69,7 +69,7 @@ int16_t ReadPcboardDat() {
   if (version.find("14") == std::string::npos) {
     pc::DosClose(handle);
     const std::string& crLf = DoorSession.CrLf;
-    NoteCallEnd("start-up failure: Wrong Version Of PCBOARD.DAT!");
+    NoteStartFailure("Wrong Version Of PCBOARD.DAT!", name + ": its first line names no version 14");
     DoorPrint(crLf + "Wrong Version Of PCBOARD.DAT!" + crLf);
     pc::EndProgram(1);
   }

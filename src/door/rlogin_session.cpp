@@ -197,7 +197,7 @@ void RefuseCall(const std::string& reason, const std::string& detail) {
 void ReportRefusal(const std::string& reason, const std::string& detail, const std::string& peerAddress) {
   std::string from = peerAddress.empty() ? "an unknown address" : peerAddress;
   pc::NoteForSysop("refused a call from " + from + ": " + reason + " (" + detail + ")");
-  LogRefusal(reason + " (" + detail + ") from " + from);
+  LogRefusal(reason + " (" + detail + ")");
 }
 
 bool SplitServerUser(const std::string& serverUser, std::string& tag, std::string& alias) {

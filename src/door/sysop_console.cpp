@@ -20,22 +20,19 @@ void LogConsoleEvents() {
   for (const pc::ConsoleEvent& event : pc::TakeConsoleEvents()) LogConsoleEvent(event);
 }
 
-namespace {
-
-const char* EventText(pc::ConsoleEventKind kind) {
-  switch (kind) {
+void LogConsoleEvent(const pc::ConsoleEvent& event) {
+  switch (event.kind) {
     case pc::ConsoleEventKind::kAttached:
-      return "sysop console attached";
+      LogSysopAttached();
+      return;
     case pc::ConsoleEventKind::kDetached:
-      return "sysop console detached";
+      LogSysopDetached();
+      return;
     case pc::ConsoleEventKind::kSendBackKey:
-      return "F8 from the sysop console";
+      LogSysopKey("F8");
+      return;
     case pc::ConsoleEventKind::kShellKey:
-      return "F5 from the sysop console";
+      LogSysopKey("F5");
+      return;
   }
-  return "sysop console";
 }
-
-}  // namespace
-
-void LogConsoleEvent(const pc::ConsoleEvent& event) { LogEvent(EventText(event.kind)); }

@@ -146,7 +146,7 @@ bool PlayerDataPrompt() {
 // Records kept in a device or a pipe would vanish: the sysop hears of it before
 // any game is played, on the local screen as of every start-up failure.
 [[noreturn]] void ScoreFileFailure() {
-  NoteCallEnd("start-up failure: ZORSCORE.DAT Is Not A Regular File");
+  NoteStartFailure("ZORSCORE.DAT Is Not A Regular File", "ZORSCORE.DAT: a device, a pipe or a link to one");
   LocalPrint("\r\n\r\nZORSCORE.DAT Is Not A Regular File\r\n");
   pc::EndProgram(1);
 }
@@ -178,6 +178,7 @@ void StartUp() {
   } else {
     StartDropFileCall();
   }
+  LogCallStart();
   ShowFile("ZORWELC");
   DrawTitlePanel();
   DoorLocate(22, 1);

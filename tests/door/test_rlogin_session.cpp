@@ -100,9 +100,7 @@ TEST_F(RloginCall, ARefusalIsLoggedWithThePeersAddress) {
   pc::SetMachineSettings({});
   ResetCallLog();
   ASSERT_TRUE(refused);
-  EXPECT_NE(log.find("\tstdio,rlogin\t"), std::string::npos) << log;
-  EXPECT_NE(log.find("\trefused: Access denied (\"[SEC]Joe\": wrong secret) from 203.0.113.9\n"),
-            std::string::npos)
+  EXPECT_NE(log.find("\trefused\t-\t203.0.113.9\tAccess denied (\"[SEC]Joe\": wrong secret)\n"), std::string::npos)
       << log;
   EXPECT_EQ(log.find("guess"), std::string::npos) << log;
   EXPECT_TRUE(NothingWritten());

@@ -69,8 +69,8 @@ TEST_F(DoorFixture, TheConsolesEventsReachTheCallLog) {
   pc::SetMachineSettings({});
   ResetCallLog();
   size_t at = 0;
-  for (const char* text : {"\tTEST CALLER\tsysop console attached\n", "\tF8 from the sysop console\n",
-                           "\tF5 from the sysop console\n", "\tsysop console detached\n"}) {
+  for (const char* text : {"\tattach\tTEST CALLER\t-\tconsole\n", "\tsysop-key\tTEST CALLER\t-\tF8\n",
+                           "\tsysop-key\tTEST CALLER\t-\tF5\n", "\tdetach\tTEST CALLER\t-\tconsole\n"}) {
     at = log.find(text, at);
     EXPECT_NE(at, std::string::npos) << text << " in\n" << log;
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,22 +81,32 @@ class CallLogTest : public DoorFixture {
 
 constexpr char kFiveLines[] = ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n";
 
-TEST_F(CallLogTest, ACallThatLeavesGetsOneLineOfTenFields) {
+TEST_F(CallLogTest, ACallThatLeavesGetsAStartLineAndACallLine) {
   QuitAtTheRules(kFiveLines);
   std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 1u) << machine.ReadFile("calls.log");
-  std::vector<std::string> fields = Split(lines[0], '\t');
-  ASSERT_EQ(fields.size(), 10u) << lines[0];
-  EXPECT_EQ(fields[0].size(), 20u) << fields[0];  // 2026-12-25T03:00:00Z
-  EXPECT_EQ(fields[0][10], 'T');
-  EXPECT_EQ(fields[0].back(), 'Z');
-  EXPECT_EQ(fields[2], "-");
-  EXPECT_EQ(fields[3], DoorSession.FullName);
-  EXPECT_EQ(fields[4], "stdio,telnet");
-  EXPECT_EQ(fields[6], "0");
-  EXPECT_EQ(fields[7], "-");
+  ASSERT_EQ(lines.size(), 2u) << machine.ReadFile("calls.log");
+  std::vector<std::string> start = Split(lines[0], '\t');
+  ASSERT_EQ(start.size(), 8u) << lines[0];
+  EXPECT_EQ(start[3], "start");
+  EXPECT_EQ(start[4], DoorSession.FullName);
+  EXPECT_EQ(start[5], "-");  // a local login has no address
+  EXPECT_EQ(start[6], "stdio,telnet");
+  std::vector<std::string> fields = Split(lines[1], '\t');
+  ASSERT_EQ(fields.size(), 12u) << lines[1];
+  for (const auto& line : {start, fields}) {
+    EXPECT_EQ(line[0].size(), 20u) << line[0];  // 2026-12-25T03:00:00Z
+    EXPECT_EQ(line[0][10], 'T');
+    EXPECT_EQ(line[0].back(), 'Z');
+    EXPECT_EQ(line[2], "-");
+  }
+  EXPECT_EQ(fields[3], "call");
+  EXPECT_EQ(fields[4], DoorSession.FullName);
+  EXPECT_EQ(fields[5], "-");
+  EXPECT_EQ(fields[6], "stdio,telnet");
   EXPECT_EQ(fields[8], "0");
-  EXPECT_EQ(fields[9], "left");
+  EXPECT_EQ(fields[9], "-");
+  EXPECT_EQ(fields[10].find_first_not_of("0123456789"), std::string::npos) << fields[10];  // seconds
+  EXPECT_EQ(fields[11], "left");
 }
 
 // Each way a call can end, as its last field names it.
@@ -110,8 +121,6 @@ const EndCase kEnds[] = {
     {"SIGTERM", [] { pc::RequestTermination(); WaitSeconds(1); }, pc::kTerminatedStatus, "SIGTERM"},
     {"RunTimeError", [] { pc::RaiseError(57); }, 1, "run-time error 57"},
     {"NoteThenEnd", [] { NoteCallEnd("time limit"); pc::EndProgram(0); }, 0, "time limit"},
-    {"Refused", [] { LogRefusal("board XYZ is not allowed"); pc::EndProgram(1); }, 1,
-     "refused: board XYZ is not allowed"},
 };
 
 class CallEnds : public CallLogTest, public ::testing::WithParamInterface<EndCase> {};
@@ -128,12 +137,56 @@ TEST_P(CallEnds, TheLastFieldSaysHowTheCallEnded) {
   std::vector<std::string> lines = LogLines();
   ASSERT_GE(lines.size(), 1u);
   std::vector<std::string> fields = Split(lines[0], '\t');
-  ASSERT_EQ(fields.size(), 10u) << lines[0];
-  EXPECT_EQ(fields[9], GetParam().how);
+  ASSERT_EQ(fields.size(), 12u) << lines[0];
+  EXPECT_EQ(fields[3], "call");
+  EXPECT_EQ(fields[11], GetParam().how);
 }
 
 INSTANTIATE_TEST_SUITE_P(Log, CallEnds, ::testing::ValuesIn(kEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Lines other than a call's end: each has the six leading fields and its event.
+TEST_F(CallLogTest, EveryEventHasTheSameLeadingFieldsAndItsEventWord) {
+  StartLocal();
+  DoorSession.BoardTag = "AB1";
+  EXPECT_TRUE(RunDoor([] {
+    StartCallLog();
+    LogSysopAttached();
+    LogSysopKey("F8");
+    LogSysopDetached();
+    LogNote("ZORWELC not found");
+    LogRefusal("Access denied (\"[AB1]Joe\": wrong secret)");
+    pc::EndProgram(1);
+  }));
+  std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 5u) << machine.ReadFile("calls.log");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"attach", "console"}, {"sysop-key", "F8"}, {"detach", "console"}, {"note", "ZORWELC not found"},
+      {"refused", "Access denied (\"[AB1]Joe\": wrong secret)"}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> fields = Split(lines[i], '\t');
+    ASSERT_EQ(fields.size(), 7u) << lines[i];
+    EXPECT_EQ(fields[1], std::to_string(DoorSession.NodeNumber));
+    EXPECT_EQ(fields[2], "AB1");
+    EXPECT_EQ(fields[3], expected[i].first);
+    EXPECT_EQ(fields[4], DoorSession.FullName);
+    EXPECT_EQ(fields[6], expected[i].second);
+  }
+}
+
+TEST_F(CallLogTest, AStartUpFailureIsAFailedLineWithItsMessageAndCause) {
+  machine.WriteFile("ZORBELL.CFG", kFiveLines);
+  std::filesystem::remove(machine.Dir() + "/DOOR.SYS");
+  machine.Run(ZorbellaMain);
+  EXPECT_EQ(machine.ExitStatus(), 1);
+  std::vector<std::string> lines = LogLines();
+  ASSERT_GE(lines.size(), 1u);
+  std::vector<std::string> fields = Split(lines[0], '\t');
+  ASSERT_EQ(fields.size(), 8u) << lines[0];
+  EXPECT_EQ(fields[3], "failed");
+  EXPECT_EQ(fields[6], "Could Not Read DOOR.SYS");
+  EXPECT_EQ(fields[7], "no readable DOOR.SYS in the drop-file directory .");
+}
 
 TEST_F(CallLogTest, ARunTimeErrorsReportFollowsItsLineIndentedWhileTheCallerSeesOnlyTheNumber) {
   StartRemote();
@@ -146,6 +199,7 @@ TEST_F(CallLogTest, ARunTimeErrorsReportFollowsItsLineIndentedWhileTheCallerSees
   EXPECT_NE(RowWith("ZORBULL.TXT: read-only for the door's user"), 0);
   std::vector<std::string> lines = LogLines();
   ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("\tcall\t"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("\trun-time error 70"), std::string::npos) << lines[0];
   std::string report;
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -166,9 +220,9 @@ TEST_F(CallLogTest, ControlCharactersInAFieldAreWrittenAsQuestionMarks) {
     pc::EndProgram(0);
   }));
   std::vector<std::string> fields = Split(LogLines().at(0), '\t');
-  ASSERT_EQ(fields.size(), 10u);
+  ASSERT_EQ(fields.size(), 12u);
   EXPECT_EQ(fields[2], "AB?");
-  EXPECT_EQ(fields[3], "EVIL?NAME?[2J??");
+  EXPECT_EQ(fields[4], "EVIL?NAME?[2J??");
 }
 
 TEST_F(CallLogTest, AFinishedGamesOutcomeIsLogged) {
@@ -180,9 +234,9 @@ TEST_F(CallLogTest, AFinishedGamesOutcomeIsLogged) {
     pc::EndProgram(0);
   }));
   std::vector<std::string> fields = Split(LogLines().at(0), '\t');
-  ASSERT_EQ(fields.size(), 10u);
-  EXPECT_EQ(fields[6], "2");
-  EXPECT_EQ(fields[7], "won 212-180,tied 90-90");
+  ASSERT_EQ(fields.size(), 12u);
+  EXPECT_EQ(fields[8], "2");
+  EXPECT_EQ(fields[9], "won 212-180,tied 90-90");
 }
 
 TEST_F(CallLogTest, ALogThatCannotBeWrittenIsNotedForTheSysopAndTheCallEndsAsItWould) {
@@ -241,8 +295,11 @@ TEST_P(ScoreFileKinds, IsAStartUpErrorAndNoGame) {
   EXPECT_EQ(machine.ExitStatus(), 1);
   EXPECT_NE(RowWith("ZORSCORE.DAT Is Not A Regular File"), 0);
   EXPECT_EQ(RowWith("ZORBELLA"), 0);  // no welcome screen: no game began
-  EXPECT_NE(machine.ReadFile("calls.log").find("\tstart-up failure: ZORSCORE.DAT Is Not A Regular File\n"),
-            std::string::npos);
+  EXPECT_NE(machine.ReadFile("calls.log")
+                .find("\tfailed\t" + DoorSession.FullName + "\t-\tZORSCORE.DAT Is Not A Regular File\tZORSCORE.DAT: "
+                      "a device, a pipe or a link to one\n"),
+            std::string::npos)
+      << machine.ReadFile("calls.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(Log, ScoreFileKinds, ::testing::Values("/dev/zero", "/dev/null", "fifo"),

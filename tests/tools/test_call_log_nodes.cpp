@@ -79,17 +79,25 @@ TEST(CallLogNodes, TwentyNodesEndingAtOnceLeaveOneWholeLineEach) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   std::vector<std::string> lines = Split(text, '\n');
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kNodes)) << text;
-  std::set<std::string> logged;
+  ASSERT_EQ(lines.size(), static_cast<size_t>(2 * kNodes)) << text;  // a start line and an end line each
+  std::set<std::string> started, ended;
   for (const std::string& line : lines) {
     std::vector<std::string> fields = Split(line, '\t');
-    ASSERT_EQ(fields.size(), 10u) << line;
-    EXPECT_EQ(fields[4], "stdio,telnet");
-    EXPECT_EQ(fields[6], "0");
-    EXPECT_EQ(fields[9], "lost carrier");
-    logged.insert(fields[3]);
+    ASSERT_GE(fields.size(), 8u) << line;
+    EXPECT_EQ(fields[6], "stdio,telnet");
+    if (fields[3] == "start") {
+      EXPECT_EQ(fields.size(), 8u) << line;
+      started.insert(fields[4]);
+      continue;
+    }
+    ASSERT_EQ(fields.size(), 12u) << line;
+    EXPECT_EQ(fields[3], "call");
+    EXPECT_EQ(fields[8], "0");
+    EXPECT_EQ(fields[11], "lost carrier");
+    ended.insert(fields[4]);
   }
-  EXPECT_EQ(logged, callers);
+  EXPECT_EQ(started, callers);
+  EXPECT_EQ(ended, callers);
 }
 
 // A start-up failure: its line, then the local screen indented under it; and a
@@ -103,7 +111,9 @@ TEST(CallLogNodes, AFailuresScreenFollowsItsLineAndAnUnwritableLogIsToldOnStanda
   EXPECT_EQ(run.status, 1);
   std::vector<std::string> lines = Split(ReadText(log), '\n');
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("\tstart-up failure: Could Not Read DOOR.SYS"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("\tfailed\t-\t-\tCould Not Read DOOR.SYS\tno readable DOOR.SYS in the drop-file directory"),
+            std::string::npos)
+      << lines[0];
   EXPECT_EQ(lines[1], "  Could Not Read DOOR.SYS");
 
   PipedRun unwritable = RunWithPipes({"--com1", "stdio", "--log", dir.Path() + "/no/such/calls.log"}, dir.Path());

@@ -118,6 +118,10 @@ class Machine {
   bool AnyCarrierWentDown() const;
   // True once the program has looked for a UART on a port that has none.
   bool ProbedMissingPort(ComPort port) const { return probedMissing_[port]; }
+  // Why a wired port has no line (its device's or connection's error), as the
+  // host found when it tried to open it; empty when it has one or none was wired.
+  void NoteLineError(ComPort port, const std::string& why) { lineErrors_[port] = why; }
+  const std::string& LineError(ComPort port) const { return lineErrors_[port]; }
   // How many polls in a row with nothing happening make the program idle.
   void SetIdleThreshold(int polls) { idleThreshold_ = polls; }
 
@@ -156,6 +160,7 @@ class Machine {
   bool portPolls_ = false;
   bool hostWait_ = false;
   bool probedMissing_[kComPorts] = {};
+  std::string lineErrors_[kComPorts];
   int idlePolls_ = 0;
   int workPolls_ = 0;
   bool devicesChanged_ = true;

@@ -77,7 +77,11 @@ void HostPorts::OpenPort(ComPort port) {
   Port& p = ports_[port];
   if (!p.wiring.wired || IsDoor32(p.wiring)) return;
   std::unique_ptr<Line> opened = OpenHostLine(p.wiring.endpoint, p.error);
-  if (opened) Attach(port, std::move(opened));
+  if (opened) {
+    Attach(port, std::move(opened));
+  } else {
+    machine_->NoteLineError(port, p.error);
+  }
 }
 
 bool HostPorts::AwaitsHandle(int port) const {

@@ -11,6 +11,11 @@ LineFacts SerialLineFacts(int port) {
   return line ? line->Facts() : LineFacts{};
 }
 
+std::string SerialLineError(int port) {
+  if (port < 0 || port >= kComPorts) return "";
+  return Machine::Current().LineError(static_cast<ComPort>(port));
+}
+
 bool SerialLineHungUp() { return Machine::Current().AnyCarrierWentDown(); }
 
 }  // namespace pc

@@ -10,6 +10,10 @@ namespace pc {
 // has no line or the line has learned nothing.
 LineFacts SerialLineFacts(int port);
 
+// Why the port has no line (the device's or the connection's error); empty when
+// it has one or was given none.
+std::string SerialLineError(int port);
+
 // True once the line of either port has had its caller and lost him (the
 // carrier went down), whether or not the door has opened the port.
 bool SerialLineHungUp();

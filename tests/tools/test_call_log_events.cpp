@@ -1,0 +1,138 @@
+// The call log as the sysop greps it, from whole door processes: a start line
+// before anything can go wrong, the caller's address on a socket call, and a
+// failed line with its cause for each door that could not start.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "door_calls.h"
+#include "support/door_process.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, at)) parts.push_back(part);
+  return parts;
+}
+
+// The unindented lines of the log, each split into its fields.
+std::vector<std::vector<std::string>> LogLines(const std::string& path) {
+  std::vector<std::vector<std::string>> lines;
+  for (const std::string& line : Split(ReadText(path), '\n'))
+    if (line.rfind("  ", 0) != 0) lines.push_back(Split(line, '\t'));
+  return lines;
+}
+
+// A listening TCP socket on the loopback address; its port in port.
+int ListenOnLoopback(int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 1) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+bool WaitForText(int fd, const std::string& text, std::string& seen) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (seen.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !ReadSome(fd, seen, 200)) return false;
+  }
+  return true;
+}
+
+class CallLogEvents : public ::testing::Test {
+ protected:
+  CallLogEvents() {
+    PrepareSharedDoor(doorDir.Path(), {"NONE", "NONE"});
+    nodeDir = PrepareNode(base.Path(), 1, "JOHN Q PUBLIC");
+  }
+  std::string Log() const { return base.Path() + "/calls.log"; }
+
+  TempDirectory base, doorDir;
+  std::string nodeDir;
+};
+
+TEST_F(CallLogEvents, AConnectFailureIsAFailedLineWithItsCause) {
+  int port = 0;
+  int fd = ListenOnLoopback(port);
+  ASSERT_GE(fd, 0);
+  close(fd);  // nobody listens there now
+  std::string address = "127.0.0.1:" + std::to_string(port);
+  PipedRun run = RunWithPipes({"--com1", "tcp:" + address, "--drive", "D=" + nodeDir, "--log", Log()}, doorDir.Path());
+  EXPECT_EQ(run.status, 1);
+  auto lines = LogLines(Log());
+  ASSERT_EQ(lines.size(), 1u) << ReadText(Log());
+  ASSERT_EQ(lines[0].size(), 8u) << ReadText(Log());
+  EXPECT_EQ(lines[0][3], "failed");
+  EXPECT_EQ(lines[0][6], "COM1 has no line");
+  EXPECT_EQ(lines[0][7], "cannot connect to " + address + ": Connection refused");
+}
+
+TEST_F(CallLogEvents, ABadDeviceIsAFailedLineWithTheDevicesError) {
+  PipedRun run = RunWithPipes({"--com1", "/nonexistent/ttyS9", "--drive", "D=" + nodeDir, "--log", Log()},
+                              doorDir.Path());
+  EXPECT_EQ(run.status, 1);
+  auto lines = LogLines(Log());
+  ASSERT_EQ(lines.size(), 1u) << ReadText(Log());
+  ASSERT_EQ(lines[0].size(), 8u) << ReadText(Log());
+  EXPECT_EQ(lines[0][3], "failed");
+  EXPECT_EQ(lines[0][4], "JOHN Q PUBLIC");
+  EXPECT_EQ(lines[0][6], "Could Not Initialize Communications Port");
+  EXPECT_EQ(lines[0][7], "COM1: cannot open /nonexistent/ttyS9: No such file or directory");
+}
+
+// The door connects to the caller's socket: his address is on both lines, the
+// duration on the call's; a door killed mid-call leaves its start line.
+TEST_F(CallLogEvents, ASocketCallCarriesTheCallersAddressAndAKilledDoorLeavesItsStartLine) {
+  for (bool kill : {false, true}) {
+    std::filesystem::remove(Log());
+    int port = 0;
+    int listener = ListenOnLoopback(port);
+    ASSERT_GE(listener, 0);
+    DoorProcess door(ZORBELLA_BINARY,
+                     {"--com1", "tcp:127.0.0.1:" + std::to_string(port), "--drive", "D=" + nodeDir, "--log", Log()},
+                     [&] {
+                       if (chdir(doorDir.Path().c_str()) != 0) _exit(126);
+                       close(listener);
+                     });
+    int caller = accept(listener, nullptr, nullptr);
+    close(listener);
+    ASSERT_GE(caller, 0);
+    std::string seen;
+    EXPECT_TRUE(WaitForText(caller, "to continue", seen)) << seen;
+    if (kill) door.Signal(SIGKILL);
+    close(caller);  // the caller hangs up
+    door.End();
+    auto lines = LogLines(Log());
+    ASSERT_EQ(lines.size(), kill ? 1u : 2u) << ReadText(Log());
+    EXPECT_EQ(lines[0][3], "start");
+    EXPECT_EQ(lines[0][4], "JOHN Q PUBLIC");
+    EXPECT_EQ(lines[0][5], "127.0.0.1");
+    if (kill) continue;
+    ASSERT_EQ(lines[1].size(), 12u) << ReadText(Log());
+    EXPECT_EQ(lines[1][3], "call");
+    EXPECT_EQ(lines[1][5], "127.0.0.1");
+    EXPECT_EQ(lines[1][11], "lost carrier");
+  }
+}
+
+}  // namespace
