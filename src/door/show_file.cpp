@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "door/call_log.h"
 #include "door/file_access.h"
 #include "door/console/input.h"
 #include "door/console/local.h"
@@ -12,6 +13,7 @@
 #include "door/session.h"
 #include "door/status_line.h"
 #include "pc/services/dosfile.h"
+#include "pc/host/sysop_notes.h"
 
 namespace {
 
@@ -30,9 +32,19 @@ struct Display {
 // What became of the display after a piece.
 enum class After { Next, Redisplay, Interrupted };
 
+// A screen file the door looked for and could not find: the caller's screen goes
+// on as ever, the sysop hears of it (the log, and his notes).
+void NoteMissingScreen(const std::string& name) {
+  std::string text = "screen file " + name + " not found in the door's directory";
+  LogNote(text);
+  pc::NoteForSysop(text);
+}
+
 std::string ChosenName(std::string_view name) {
   std::string colour = std::string(name) + "G";
-  if (DoorSession.AnsiMode == 1 && FileMissing(colour) == 0) return colour;
+  if (DoorSession.AnsiMode != 1) return std::string(name);
+  if (FileMissing(colour) == 0) return colour;
+  NoteMissingScreen(colour);
   return std::string(name);
 }
 
@@ -126,7 +138,10 @@ void ShowFile(std::string_view name) {
   Display d;
   d.savedLocal = DoorSession.LocalMode;
   std::string fileName = ChosenName(name);
-  if (FileMissing(fileName)) return;
+  if (FileMissing(fileName)) {
+    NoteMissingScreen(fileName);
+    return;
+  }
 
   DoorNewLine(1);
   UpdateStatusClock();

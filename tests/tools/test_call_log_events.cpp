@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -133,6 +134,25 @@ TEST_F(CallLogEvents, ASocketCallCarriesTheCallersAddressAndAKilledDoorLeavesIts
     EXPECT_EQ(lines[1][5], "127.0.0.1");
     EXPECT_EQ(lines[1][11], "lost carrier");
   }
+}
+
+// A screen file the door cannot find is the sysop's to hear of, in the log and on
+// standard error; the caller's screen goes on without it, as ever.
+TEST_F(CallLogEvents, AMissingScreenFileIsNotedForTheSysopAndNotTheCaller) {
+  for (const char* name : {"ZORWELC", "ZORWELCG"}) std::filesystem::remove(doorDir.Path() + "/" + name);
+  EXPECT_EQ(PlayACall(doorDir.Path(), nodeDir, {"--log", Log()}), 0);
+  std::string errors = ReadText(nodeDir + "/stderr.txt");
+  std::vector<std::string> notes;
+  for (const auto& line : LogLines(Log())) {
+    ASSERT_GE(line.size(), 4u);
+    if (line[3] == "note") notes.push_back(line.at(6));
+  }
+  for (const char* name : {"ZORWELCG", "ZORWELC"}) {
+    std::string note = std::string("screen file ") + name + " not found in the door's directory";
+    EXPECT_NE(std::find(notes.begin(), notes.end(), note), notes.end()) << ReadText(Log());
+    EXPECT_NE(errors.find("zorbella: " + note + "\n"), std::string::npos) << errors;
+  }
+  EXPECT_EQ(notes.size(), 2u) << "the rules were never asked for";
 }
 
 }  // namespace
