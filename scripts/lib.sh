@@ -3,12 +3,15 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
-# What the build and the tests use: the compiler and build tools, ncursesw (the
-# sysop's terminal), GoogleTest and libvterm (the tests' terminal), and the
-# programs the whole-process tests run: a headless browser and tidy (the standings
-# page), tmux (a sysop's terminal) and the Debian rlogin client (a board's call).
-PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-          chromium-headless-shell tidy tmux rsh-redone-client)
+# What building and playing need: the compiler and build tools and ncursesw (the
+# sysop's terminal). scripts/play installs only these.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev)
+# What the tests need besides: GoogleTest and libvterm (the tests' terminal), and
+# the programs the whole-process tests run: a headless browser and tidy (the
+# standings page), tmux (a sysop's terminal) and the Debian rlogin client (a
+# board's call).
+TEST_PACKAGES=(libgtest-dev libvterm-dev chromium-headless-shell tidy tmux rsh-redone-client)
+PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 # Installs the Debian packages that are not there yet: the given ones, or PACKAGES.
 ensure_packages() {
@@ -26,10 +29,14 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-# Configures (once) and builds the given targets (all when none are given).
+# Configures (once) and builds the given targets (all when none are given). With
+# ZORBELLA_TESTS=OFF in the environment a new build leaves the tests out (what
+# scripts/play does); scripts/test turns them on again.
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELLA_TESTS="${ZORBELLA_TESTS:-ON}"
+  elif [ "${ZORBELLA_TESTS:-ON}" = ON ] && grep -q '^ZORBELLA_TESTS:BOOL=OFF' "$BUILD/CMakeCache.txt"; then
+    cmake -S "$ROOT" -B "$BUILD" -DZORBELLA_TESTS=ON
   fi
   cmake --build "$BUILD" -- "$@"
 }

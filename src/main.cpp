@@ -22,6 +22,7 @@
 #include "pc/host/screen_text.h"
 #include "pc/host/sysop_notes.h"
 #include "tools/scores_command.h"
+#include "tools/try_command.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"scores", RunScoresCommand},
     {"attach", pc::RunAttach},
+    {"try", RunTryCommand},
 };
 
 }  // namespace
