@@ -69,7 +69,57 @@ TEST_F(StandingsPage, AHeadlessBrowserRendersBothTablesOnAPhoneSizedScreen) {
   EXPECT_NE(dom.find("The &lt;Dice&gt; &amp; Bones BBS"), std::string::npos);
   EXPECT_NE(dom.find("name=\"viewport\" content=\"width=device-width, initial-scale=1\""), std::string::npos);
   EXPECT_EQ(dom.find("<script>"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(dom, std::regex("Written <time>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d</time>")));
+  EXPECT_TRUE(std::regex_search(dom, std::regex("Written <time>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d UTC</time>")))
+      << "the time of writing names its zone (the test runs in UTC)";
+}
+
+// What the browser lays out at a phone's 360 px: measured by a script added to a
+// copy of the page (the page itself has none).
+std::string LayoutAt360(const std::string& page, const std::string& dir) {
+  std::string html = ReadText(page);
+  const std::string measure =
+      "<script>window.onload=function(){var w=document.documentElement.clientWidth,r=[];"
+      "r.push('page '+(document.documentElement.scrollWidth<=w?'fits':'overflows'));"
+      "document.querySelectorAll('td').forEach(function(c){var b=c.getBoundingClientRect();"
+      "if(b.right>w+0.5||c.scrollWidth>c.clientWidth)r.push('cut: '+c.textContent);});"
+      "var p=document.createElement('pre');p.id='layout';p.textContent=r.join('\\n');"
+      "document.body.appendChild(p);};</script>";
+  html.insert(html.find("</body>"), measure);
+  WriteText(dir + "/measured.html", html);
+  TempDirectory profile;
+  PipedRun browser = RunProgramWithPipes(
+      "chromium-headless-shell", {"--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile.Path(),
+                                  "--window-size=360,800", "--dump-dom", "file://" + dir + "/measured.html"});
+  EXPECT_EQ(browser.status, 0) << browser.err;
+  std::smatch layout;
+  if (!std::regex_search(browser.out, layout, std::regex("<pre id=\"layout\">([\\s\\S]*?)</pre>"))) return "";
+  return layout[1];
+}
+
+TEST(StandingsPageOnAPhone, LongNamesWrapAndEveryNumberStaysVisibleAt360Pixels) {
+  TempDirectory dir;
+  WriteText(dir.Path() + "/ZORBELL.CFG", ".\r\nA Board\r\n0\r\nNONE\r\nNONE\r\nZORBUL.HTM\r\n");
+  WriteText(dir.Path() + "/ZORSCORE.DAT", ScoreRecord("MAXIMILIAN ALEXANDER-SMYT", 32000, 12000, 9999, 9999) +
+                                              ScoreRecord("WWWWWWWWWWWWWWWWWWWWWWWWW", 1234, 5678, 910, 8888) +
+                                              ScoreRecord("SHORT", 1, 0, 0, 10));
+  ASSERT_EQ(RunWithPipes({"scores", "--dir", dir.Path(), "bulletins"}).status, 0);
+  EXPECT_EQ(LayoutAt360(dir.Path() + "/ZORBUL.HTM", dir.Path()), "page fits");
+}
+
+TEST(StandingsPageOnAPhone, ItsWinPercentageIsTheRatioItsListIsOrderedBy) {
+  TempDirectory dir;
+  WriteText(dir.Path() + "/ZORBELL.CFG", ".\r\nA Board\r\n0\r\nNONE\r\nNONE\r\nZORBUL.HTM\r\n");
+  WriteText(dir.Path() + "/ZORSCORE.DAT", ScoreRecord("TIES A LOT", 3, 0, 2, 100) +
+                                              ScoreRecord("LOSES ONCE", 3, 1, 0, 90) +
+                                              ScoreRecord("HALF", 1, 1, 0, 80));
+  ASSERT_EQ(RunWithPipes({"scores", "--dir", dir.Path(), "bulletins"}).status, 0);
+  Table byPct = TableIn(ReadText(dir.Path() + "/ZORBUL.HTM"), "percentages");
+  ASSERT_EQ(byPct.size(), 4u);
+  EXPECT_EQ(byPct[1][1], "LOSES ONCE");
+  EXPECT_EQ(byPct[1][5], ".750");
+  EXPECT_EQ(byPct[2][1], "TIES A LOT");
+  EXPECT_EQ(byPct[2][5], ".600") << "the door's screens show 1.000 here";
+  EXPECT_EQ(byPct[3][5], ".500");
 }
 
 TEST_F(StandingsPage, TidyFindsNoErrorsOrWarnings) {
