@@ -40,7 +40,9 @@ int16_t SendCallerBack() {
 int16_t ChatWithCaller() {
   if (DoorSession.InChat != 0) return 0;
   SysopChat();
-  return kKeyEnter;
+  // The key that ended the chat was the sysop's: the caller's prompt gets none
+  // (an Enter here would answer "Press any key" for him), only its colour back.
+  return kKeyStatusChanged;
 }
 
 int16_t ShowStandardView() {

@@ -122,14 +122,17 @@ TEST_F(InputTest, HomeDuringInputResendsTheInputColour) {
   EXPECT_EQ(machine.CallerReceived(), "\x1b[0;1;37mA\x1b[0;1;37m\r\n");
 }
 
-TEST_F(InputTest, ChatEndsTheInputLikeEnter) {
+// The Esc that ends the chat is the sysop's: the input goes on until the
+// caller's own Enter.
+TEST_F(InputTest, AChatLeavesTheInputWaitingForTheCallersEnter) {
   StartLocal();
   machine.TypeKeys("a");
   machine.PressKey(Key(pc::kScanF10));
   machine.TypeKeys("\x1b");
-  std::string buffer = " ";
+  machine.TypeKeys("b\r", 1);
+  std::string buffer = "  ";
   EXPECT_FALSE(RunDoor([&] { DoorInput(buffer); }));
-  EXPECT_EQ(buffer, "A");
+  EXPECT_EQ(buffer, "AB");
   EXPECT_NE(RowWith("Hi, This is FRED SMITH"), 0);
 }
 

@@ -76,7 +76,13 @@ class CallLogTest : public DoorFixture {
     machine.Run(ZorbellaMain);
   }
 
-  std::vector<std::string> LogLines() const { return Split(machine.ReadFile("calls.log"), '\n'); }
+  // The log's lines but the notes (of the screen files this machine has none of).
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : Split(machine.ReadFile("calls.log"), '\n'))
+      if (line.find("\tscreen file ") == std::string::npos) lines.push_back(line);
+    return lines;
+  }
 };
 
 constexpr char kFiveLines[] = ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n";
@@ -244,8 +250,10 @@ TEST_F(CallLogTest, ALogThatCannotBeWrittenIsNotedForTheSysopAndTheCallEndsAsItW
   QuitAtTheRules(kFiveLines);
   EXPECT_EQ(machine.ExitStatus(), 0);
   EXPECT_NE(RowWith("Returning to Test BBS."), 0);
-  std::vector<std::string> notes = pc::TakeSysopNotes();
-  ASSERT_EQ(notes.size(), 1u);
+  std::vector<std::string> notes;  // but those of the screen files this machine has none of
+  for (const std::string& note : pc::TakeSysopNotes())
+    if (note.rfind("screen file ", 0) != 0) notes.push_back(note);
+  ASSERT_EQ(notes.size(), 1u) << "once, for all the lines it could not write";
   EXPECT_NE(notes[0].find("no/such/dir/calls.log could not be written"), std::string::npos) << notes[0];
 }
 

@@ -82,6 +82,15 @@ class HeadlessDoor {
   bool WaitForCaller(const std::string& text) {
     return WaitFor([&] { return caller.Shows(text); });
   }
+  // The caller presses a key each second (the first ones may still go into a
+  // chat that is ending) until text shows.
+  bool KeyUntilCallerSees(const std::string& text) {
+    for (int tries = 0; tries < 30; ++tries) {
+      Type("x");
+      if (WaitFor([&] { return caller.Shows(text); }, seconds(1))) return true;
+    }
+    return false;
+  }
   void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
   pid_t Pid() const { return process_->Pid(); }
   // Waits for the end (reading the line meanwhile); the exit status.
@@ -210,7 +219,7 @@ TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
 
   call.sysop->SendKeys({"C-]"});
   EXPECT_EQ(call.sysop->WaitForExit(), 0) << "Ctrl-] detaches";
-  EXPECT_TRUE(call.door.WaitForCaller("View the rules?"));
+  EXPECT_TRUE(call.door.KeyUntilCallerSees("View the rules?")) << "the chat's end answers no prompt: his key does";
   double before = CpuSeconds(call.door.Pid());
   call.door.WaitFor([] { return false; }, seconds(2));
   double used = CpuSeconds(call.door.Pid()) - before;
@@ -223,13 +232,29 @@ TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
   EXPECT_TRUE(again.WaitFor("JOHN Q PUBLIC")) << "the console can be attached again";
 }
 
+// The Esc that ends a chat is the sysop's: the prompt the caller was at still
+// waits for his own key (a chat once ended "Press any key" by itself).
+TEST(ConsoleProcess, TheKeyThatEndsAChatNeverReachesTheCallersPrompt) {
+  AttachedCall call;
+  ASSERT_TRUE(call.ready);  // at "Press any key to continue"
+  call.sysop->SendKeys({"F10"});
+  ASSERT_TRUE(call.door.WaitForCaller("Hi, This is FRED SMITH"));
+  call.sysop->SendKeys({"Escape"});
+  EXPECT_FALSE(call.door.WaitFor([&] { return call.door.caller.Shows("View the rules?"); }, seconds(3)))
+      << "the prompt went on without the caller";
+  call.door.Type("x");
+  EXPECT_TRUE(call.door.WaitForCaller("View the rules?"));
+  call.door.Signal(SIGTERM);
+  EXPECT_EQ(call.door.End(), 143);
+}
+
 TEST(ConsoleProcess, ClosingTheAttachedTerminalMidChatEndsTheChat) {
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F10"});
   ASSERT_TRUE(call.door.WaitForCaller("Hi, This is FRED SMITH"));
   call.sysop.reset();  // the sysop's window closes
-  EXPECT_TRUE(call.door.WaitForCaller("View the rules?"));
+  EXPECT_TRUE(call.door.KeyUntilCallerSees("View the rules?")) << "the chat's end answers no prompt: his key does";
   call.door.Type("y");
   EXPECT_TRUE(call.door.WaitForCaller("]: Y"));
 }

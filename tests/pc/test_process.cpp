@@ -488,7 +488,12 @@ TEST(ProcessHangup, TheSysopTerminalClosedMidChatNeitherSpinsNorDropsTheCaller) 
   ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Hi, This is FRED SMITH"); }));
 
   zorbella.CloseConsole();
-  EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }));
+  bool shown = false;  // the chat's end answers no prompt: the caller's key does (once the chat has ended)
+  for (int tries = 0; tries < 30 && !shown; ++tries) {
+    line.Type("x");
+    shown = zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }, std::chrono::seconds(1));
+  }
+  EXPECT_TRUE(shown);
   double before = CpuSeconds(zorbella.Pid());
   zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
   double used = CpuSeconds(zorbella.Pid()) - before;
