@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "door_calls.h"
 #include "support/door_process.h"
+#include "support/readme_blocks.h"
 
 namespace {
 
@@ -153,6 +155,27 @@ TEST_F(CallLogEvents, AMissingScreenFileIsNotedForTheSysopAndNotTheCaller) {
     EXPECT_NE(errors.find("zorbella: " + note + "\n"), std::string::npos) << errors;
   }
   EXPECT_EQ(notes.size(), 2u) << "the rules were never asked for";
+}
+
+// The README's cut and awk examples, run on a log with a call, a failure and a
+// killed door's start line.
+TEST_F(CallLogEvents, TheReadmesExamplesReadTheLog) {
+  EXPECT_EQ(PlayACall(doorDir.Path(), nodeDir, {"--log", Log()}), 0);
+  RunWithPipes({"--com1", "/nonexistent/ttyS9", "--drive", "D=" + nodeDir, "--log", Log()}, doorDir.Path());
+  std::string log = ReadText(Log());
+  std::string start = log.substr(0, log.find('\n') + 1);
+  WriteText(Log(), log + ReplaceAll(start, "\t0\t-\tstart\t", "\t7\t-\tstart\t"));  // node 7's door was killed
+  std::string script;
+  for (const std::string& line : ReadmeBlock("log", "examples")) script += line + "\n";
+  ASSERT_FALSE(script.empty());
+  PipedRun run = RunProgramWithPipes("/bin/sh", {"-c", script}, base.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)0 JOHN Q PUBLIC \\d+ left\n"))) << run.out;
+  EXPECT_NE(run.out.find("\tCould Not Initialize Communications Port\tCOM1: cannot open /nonexistent/ttyS9"),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)7\t-\n"))) << run.out;
+  EXPECT_FALSE(std::regex_search(run.out, std::regex("(^|\n)0\t-\n"))) << run.out;
 }
 
 }  // namespace
