@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tools/door_owner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,6 +135,8 @@ int RunTryCommand(const std::vector<std::string>& args) {
   if (error || !fs::is_directory(absolute)) return Say(dir + ": no such directory", kNotStarted);
   dir = absolute.lexically_normal().string();
   std::string message;
+  // Run as root in a door's directory, the test plays as that door's user.
+  if (!tools::ActAsOwnerOf(dir, message)) return Say(message, kNotStarted);
   if (!LayOut(dir, message)) return Say(message, kNotStarted);
   if (chdir(dir.c_str()) != 0) return Say(dir + ": " + std::strerror(errno), kNotStarted);
   std::fprintf(stderr, "zorbella try: a local game in %s\n", dir.c_str());

@@ -85,7 +85,8 @@ TEST_F(RloginCall, ABoardsCallerPlaysUnderHisAliasWithTheBoardsTimeAndName) {
   EXPECT_EQ(s.BoardTag, "ABC");
   EXPECT_TRUE(machine.FileExists("BOARDS/ABC/ZORSCORE.DAT"));
   EXPECT_FALSE(machine.FileExists("ZORSCORE.DAT"));
-  EXPECT_TRUE(machine.SysopNotes().empty());
+  for (const std::string& note : machine.SysopNotes())  // this door has no screen files
+    EXPECT_EQ(note.rfind("screen file ", 0), 0u) << note;
   EXPECT_EQ(machine.ServedConsoleNode(), 1);  // headless, its console served under its node
 }
 

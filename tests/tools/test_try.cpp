@@ -2,6 +2,7 @@
 // sysop without a BBS (or scripts/play) starts one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,6 +81,22 @@ TEST(Try, NeverReplacesABbsDropFileNorRunsWithoutATerminal) {
   EXPECT_EQ(piped.status, 1);
   EXPECT_EQ(piped.err, "zorbella try: plays on a terminal; this is none\n");
   EXPECT_FALSE(fs::exists(other.Path() + "/DOOR.SYS"));
+}
+
+// Run as root in a door's directory, the test plays as the directory's owner:
+// every file it leaves is one the door's user can go on writing.
+TEST(Try, RunAsRootItPlaysAsTheDirectorysOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  TempDirectory dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chown(dir.Path().c_str(), 12345, 12345), 0);
+  std::string output;
+  EXPECT_TRUE(TryShows({dir.Path()}, "Press any key to continue", output)) << output;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    struct stat st {};
+    lstat(entry.path().c_str(), &st);
+    EXPECT_EQ(st.st_uid, 12345u) << entry.path();
+  }
 }
 
 }  // namespace
