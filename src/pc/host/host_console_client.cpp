@@ -171,7 +171,7 @@ std::string ListingJson(const CallListing& l) {
 }
 
 bool AskListing(int fd, CallListing& listing) {
-  if (!SendAll(fd, WireMessage(WireType::kHello, std::string(1, static_cast<char>(ConsoleRole::kList)))))
+  if (!SendAll(fd, WireMessage(WireType::kHello, HelloPayload(ConsoleRole::kList))))
     return false;
   std::string buffer, payload;
   WireType type;
@@ -386,10 +386,13 @@ int Attach(const AttachOptions& options, const std::string& directory) {
   ConsoleRole role = options.watch ? ConsoleRole::kWatch : ConsoleRole::kAttach;
   std::string buffer, payload;
   WireType type = WireType::kRefused;
-  bool answered = SendAll(fd, WireMessage(WireType::kHello, std::string(1, static_cast<char>(role)))) &&
+  bool answered = SendAll(fd, WireMessage(WireType::kHello, HelloPayload(role))) &&
                   ReceiveMessage(fd, buffer, type, payload, kAnswerWaitMs);
   if (!answered || type != WireType::kFrame) {
-    Say(answered && type == WireType::kRefused ? payload : "node " + label + " did not answer");
+    if (answered && type == WireType::kCallFacts)  // a door from before the hello had a version
+      Say("node " + label + ": " + WireVersionMismatch(1, kConsoleWireVersion));
+    else
+      Say(answered && type == WireType::kRefused ? payload : "node " + label + " did not answer");
     close(fd);
     return kCannotAttach;
   }

@@ -286,7 +286,16 @@ void ConsoleServer::Handle(Client& client, WireType type, const std::string& pay
 }
 
 void ConsoleServer::Greet(Client& client, const std::string& payload) {
-  ConsoleRole role = payload.size() == 1 ? static_cast<ConsoleRole>(payload[0]) : ConsoleRole::kList;
+  Hello hello;
+  if (!ReadHelloPayload(payload, hello)) {
+    Drop(client);
+    return;
+  }
+  if (hello.version != kConsoleWireVersion) {
+    Refuse(client, WireVersionMismatch(kConsoleWireVersion, hello.version));
+    return;
+  }
+  ConsoleRole role = hello.role;
   if (role == ConsoleRole::kAttach && Console()) {
     Refuse(client, "node " + std::to_string(node_) + " already has a sysop attached");
     return;
