@@ -18,8 +18,8 @@
 #include "pc/host/machine_options.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
-#include "pc/host/screen_text.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/screen_text.h"
+#include "pc/services/sysop_notes.h"
 #include "tools/scores_command.h"
 
 namespace {

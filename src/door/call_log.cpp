@@ -12,7 +12,7 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "pc/services/dos.h"
 #include "pc/services/line_facts.h"
 #include "pc/services/program.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "pc/hardware/machine.h"
 #include "pc/shapers/rlogin_shaper.h"
 #include "pc/host/line_stack.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
 #include "support/test_machine_report.h"
 
 namespace pc {

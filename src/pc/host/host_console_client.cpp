@@ -16,7 +16,7 @@
 #include "pc/host/console_wire.h"
 #include "pc/host/host_console_directory.h"
 #include "pc/host/host_terminal.h"
-#include "pc/host/json_text.h"
+#include "text/json_text.h"
 #include "pc/shapers/utf8_codec.h"
 
 namespace pc {
@@ -164,9 +164,9 @@ std::string ListingLine(const CallListing& l, const std::string& label) {
 }
 
 std::string ListingJson(const CallListing& l) {
-  return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + JsonString(ShownUtf8OfCp437(l.caller)) +
+  return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + text::JsonString(ShownUtf8OfCp437(l.caller)) +
          ", \"minutes_left\": " + std::to_string(l.minutesLeft) +
-         ", \"wiring\": " + JsonString(ShownUtf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
+         ", \"wiring\": " + text::JsonString(ShownUtf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
          ", \"idle_seconds\": " + std::to_string(l.idleSeconds) + "}";
 }
 
