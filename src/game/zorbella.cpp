@@ -29,6 +29,7 @@
 #include "records/scorefile.h"
 #include "records/standings.h"
 #include "records/standings_page.h"
+#include "text/version.h"
 
 StandingsPaths standingsPaths;
 std::string displayName;
@@ -58,7 +59,7 @@ void DrawTitlePanel() {
   DoorColor(kMagenta);
   DoorPrintAt(18, 5, Centred("For PCBoard And DOOR.SYS Boards"));
   DoorColor(kMagenta);
-  std::string version = "Version 2.07";
+  std::string version = std::string("Version ") + text::kVersion;
   DoorPrintAt(18, 43, std::string((kCreditWidth - version.size()) / 2, ' ') + version);
 }
 

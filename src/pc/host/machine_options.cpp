@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/version.h"
+
 namespace pc {
 namespace {
 
@@ -276,6 +278,6 @@ std::string UsageText() {
          "  143  ended by SIGTERM\n";
 }
 
-std::string VersionText() { return "zorbella 2.07\n"; }
+std::string VersionText() { return std::string("zorbella ") + text::kVersion + "\n"; }
 
 }  // namespace pc
