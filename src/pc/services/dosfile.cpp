@@ -17,6 +17,7 @@
 #include "pc/host/host_unique_files.h"
 #include "pc/hardware/machine.h"
 #include "pc/services/program.h"
+#include "text/basic_val.h"
 
 namespace pc {
 namespace {
@@ -255,34 +256,6 @@ OpenFile& TextFile(int handle) {
   OpenFile& file = FileOf(handle);
   if (file.access == DosAccess::Write) RaiseError(kErrBadFileMode);
   return file;
-}
-
-// The value of the number at the start of text, as BASIC's VAL reads it:
-// sign, digits, a decimal point and an exponent with E or D; 0 when none.
-double NumberValue(const std::string& text) {
-  std::string number;
-  size_t i = 0;
-  auto digits = [&] {
-    size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++];
-    return i - start;
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-  size_t whole = digits();
-  size_t fraction = 0;
-  if (i < text.size() && text[i] == '.') {
-    number += text[i++];
-    fraction = digits();
-  }
-  if (whole + fraction == 0) return 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::string mantissa = number;
-    number += 'E';
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-    if (digits() == 0) number = mantissa;
-  }
-  return std::strtod(number.c_str(), nullptr);
 }
 
 }  // namespace
@@ -616,7 +589,7 @@ double DosInputNumber(int handle) {
   }
   SkipBlanks(file);
   SkipItemEnd(file);
-  return NumberValue(text);
+  return text::BasicVal(text);
 }
 
 }  // namespace pc
