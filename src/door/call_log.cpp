@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kTerminatedStatus = 143;
 
 std::string callEnd;
 std::vector<std::string> outcomes;
@@ -67,14 +66,14 @@ int MinutesUsed() {
 }
 
 std::string HowEnded(int status) {
-  if (status == kTerminatedStatus) return "SIGTERM";
+  if (status == pc::kTerminatedStatus) return "SIGTERM";
   if (!callEnd.empty()) return callEnd;
   return status == 0 ? "left" : "ended with status " + std::to_string(status);
 }
 
 // The local screen under the line, for an end the sysop should read about.
 std::string ReportLines(int status) {
-  if (status == 0 || status == kTerminatedStatus) return "";
+  if (status == 0 || status == pc::kTerminatedStatus) return "";
   std::string text;
   for (const std::string& line : pc::LocalScreenLines()) text += "  " + Printable(line) + "\n";
   return text;

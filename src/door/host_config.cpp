@@ -4,15 +4,9 @@
 #include "door/file_access.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
+#include "text/ascii_case.h"
 
 namespace {
-
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
-
-std::string Capitals(std::string text) {
-  for (char& ch : text) ch = Upper(ch);
-  return text;
-}
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -57,7 +51,7 @@ bool ReadCount(const std::string& text, int most, int16_t& value) {
 
 HostBoard* FindBoardToChange(HostConfigData& config, const std::string& tag) {
   for (HostBoard& board : config.Boards)
-    if (board.Tag == Capitals(tag)) return &board;
+    if (board.Tag == text::AsciiCapitals(tag)) return &board;
   return nullptr;
 }
 
@@ -103,21 +97,21 @@ bool TakeBoard(const std::string& line, HostConfigData& config, std::string& pro
     return false;
   }
   if (FindBoardToChange(config, words[0])) {
-    problem = "board " + Capitals(words[0]) + " is listed twice";
+    problem = "board " + text::AsciiCapitals(words[0]) + " is listed twice";
     return false;
   }
   if (!ReadCount(words[2], 32767, board.Minutes)) {
-    problem = "MINUTES of board " + Capitals(words[0]) + " is no number from 1 to 32767";
+    problem = "MINUTES of board " + text::AsciiCapitals(words[0]) + " is no number from 1 to 32767";
     return false;
   }
-  board.Tag = Capitals(words[0]);
+  board.Tag = text::AsciiCapitals(words[0]);
   board.Secret = words[1] == "-" ? "" : words[1];
   config.Boards.push_back(board);
   return true;
 }
 
 bool TakeLine(const std::string& line, HostConfigData& config, std::string& problem) {
-  std::string first = Capitals(AllWords(line)[0]);
+  std::string first = text::AsciiCapitals(AllWords(line)[0]);
   if (first == "NODES") return TakeNodes(line, config, problem);
   if (first == "ALLOW") return TakeAllow(line, config, problem);
   return TakeBoard(line, config, problem);
@@ -169,7 +163,7 @@ bool IsBoardTag(const std::string& text) {
 
 const HostBoard* FindBoard(const HostConfigData& config, const std::string& tag) {
   for (const HostBoard& board : config.Boards)
-    if (board.Tag == Capitals(tag)) return &board;
+    if (board.Tag == text::AsciiCapitals(tag)) return &board;
   return nullptr;
 }
 

@@ -40,6 +40,9 @@ struct ProgramEnd {
   int status;
 };
 
+// The status the program ends with when asked to terminate (SIGTERM).
+constexpr int kTerminatedStatus = 143;
+
 // Raises the run-time error with the given number (and what it was about).
 [[noreturn]] void RaiseError(int number);
 [[noreturn]] void RaiseError(int number, const std::string& detail);
