@@ -72,8 +72,6 @@ void BeginPrompt() {
   promptCol = static_cast<int16_t>(4 + DigitCount(DoorSession.MinutesLeft));
 }
 
-void PromptPiece(const std::string& text) { DoorPrintAt(22, promptCol, text); }
-
 [[noreturn]] void LeaveAtOnce() {
   NoteCallEnd("left");
   Leave();
@@ -110,16 +108,12 @@ bool PlayAgainPrompt() {
     BeginPrompt();
     PromptPiece("Play ");
     DoorColor(kBlinkOnRed);
-    promptCol += 5;
     PromptPiece(" ZORBELLA ");
     DoorColor(kYellow);
-    promptCol += 10;
     PromptPiece(" again? [");
     DoorColor(kRed);
-    promptCol += 9;
     PromptPiece("Y/N");
     DoorColor(kYellow);
-    promptCol += 3;
     PromptPiece("]: ");
     std::string answer = GetKey();
     if (answer == "Y") return true;
@@ -133,9 +127,7 @@ bool PlayerDataPrompt() {
     BeginPrompt();
     PromptPiece("View Player Data? [");
     DoorColor(kRed);
-    promptCol += 19;
     PromptPiece("Y/N");
-    promptCol += 3;
     DoorColor(kYellow);
     PromptPiece("]: ");
     std::string answer = GetKey();
