@@ -90,7 +90,7 @@ std::string CallLine(int status) {
 void Append(const std::string& text) {
   std::string path = LogPath();
   try {
-    pc::DosAppend(path, text);
+    pc::HostFileAppend(path, text);
   } catch (const pc::RuntimeError& error) {
     std::string why = error.detail.empty() ? "error " + std::to_string(error.number) : error.detail;
     pc::NoteForSysop("the call log " + path + " could not be written: " + why);

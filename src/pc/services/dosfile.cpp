@@ -535,8 +535,10 @@ void DosReplace(int handle, std::string_view name) {
   file.path = target;
 }
 
-void DosAppend(std::string_view name, std::string_view text) {
-  std::string path = PathFor(name);
+void DosAppend(std::string_view name, std::string_view text) { HostFileAppend(PathFor(name), text); }
+
+void HostFileAppend(const std::string& path, std::string_view text) {
+  if (path.empty() || path.find('\0') != std::string::npos) RaiseError(kErrBadFileName);
   SafePlace place;
   ResolveSafely(place, path);
   int fd = place.Open(O_WRONLY | O_APPEND | O_CREAT);

@@ -94,6 +94,11 @@ void DosReplace(int handle, std::string_view name);
 // is opened for this append only, so a log rotated meanwhile is simply made anew.
 void DosAppend(std::string_view name, std::string_view text);
 
+// The same append to a file the host names (a path given on the command line,
+// such as the call log): the path is taken as it stands, never through the
+// drives or the matching of DOS names.
+void HostFileAppend(const std::string& hostPath, std::string_view text);
+
 // True when the handle stands for a device (or a pipe) rather than a file on a
 // disk, as DOS's device information tells (function 44h, 00h).
 bool DosIsDevice(int handle);
