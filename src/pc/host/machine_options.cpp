@@ -270,7 +270,8 @@ std::string UsageText() {
          "\n"
          "Exit status:\n"
          "  0    normal end, sent back by the sysop, carrier lost, time or no-response limit\n"
-         "  1    start-up failure or run-time error (the local screen goes to standard error)\n"
+         "  1    start-up failure or run-time error (the local screen goes to standard error,\n"
+         "       or with --log to the log alone)\n"
          "  2    bad options\n"
          "  70   an internal failure of the program (its message goes to standard error)\n"
          "  143  ended by SIGTERM\n";
