@@ -229,7 +229,10 @@ bool IsUtf8Terminal(const std::string& terminal) {
 }
 
 bool IsAnsiTerminal(const std::string& terminal) {
-  static const char* const kExact[] = {"ansi", "ansi-bbs", "pc-ansi", "vt100", "vt102", "vt220", "linux", "syncterm"};
+  // "unknown" and "cterm" as ENiGMA's rlogin modules name the terminal program
+  // of a caller, whose terminal ENiGMA already drives with ANSI.
+  static const char* const kExact[] = {"ansi", "ansi-bbs", "pc-ansi", "vt100", "vt102", "vt220",
+                                       "linux", "syncterm", "cterm", "unknown"};
   static const char* const kFamilies[] = {"xterm", "screen", "tmux"};
   if (IsUtf8Terminal(terminal)) return true;  // a UTF-8 terminal of a board's caller is an ANSI one
   std::string name = LowerCase(terminal);

@@ -353,7 +353,7 @@ TEST(Utf8Terminal, ATypeNamingUtf8SpeaksIt) {
 
 TEST(AnsiTerminal, TheListedTypesTakeAnsi) {
   for (const char* yes : {"ansi", "ANSI-BBS", "pc-ansi", "xterm", "xterm-256color", "vt100", "vt102", "vt220",
-                          "linux", "screen", "screen-256color", "tmux-256color", "syncterm", "ansi-utf8", "UTF-8"})
+                          "linux", "screen", "screen-256color", "tmux-256color", "syncterm", "ansi-utf8", "UTF-8", "unknown", "cterm"})
     EXPECT_TRUE(IsAnsiTerminal(yes)) << yes;
   for (const char* no : {"", "dumb", "vt52", "tty", "ansi2", "rxvt"}) EXPECT_EQ(IsAnsiTerminal(no), false) << no;
 }
