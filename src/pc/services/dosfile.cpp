@@ -382,6 +382,11 @@ void DosCommit(int handle) {
   if (fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) RaiseError(kErrDeviceIo);
 }
 
+void DosMakeReadableByAll(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (fchmod(file.fd, 0644) != 0) RaiseFileError(kErrPermissionDenied, file.path, errno);
+}
+
 // Closing a handle that is not open does nothing, as BASIC's CLOSE.
 void DosClose(int handle) {
   auto it = Files().find(handle);

@@ -46,6 +46,11 @@ void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time);
 // Forces written data to the disk (so a rename after it is safe).
 void DosCommit(int handle);
 
+// Makes a file the program created readable by everyone and writable by its
+// owner alone, whatever the host's umask: a file for the public (a bulletin, a
+// web page) that a BBS started with umask 077 would otherwise keep to itself.
+void DosMakeReadableByAll(int handle);
+
 void DosClose(int handle);
 
 // Closes every file the program has open.
