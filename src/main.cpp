@@ -2,10 +2,12 @@
 // sysop what went wrong when the door ended with a failure.
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "door/call_log.h"
 #include "game/zorbella.h"
 #include "pc/hardware/clock_source.h"
 #include "pc/services/dosfile.h"
@@ -35,10 +37,11 @@ void MapDrives(pc::Machine& machine, const pc::MachineOptions& options) {
   for (const pc::DriveMapping& drive : options.drives) machine.drives.Map(drive.letter, drive.directory);
 }
 
-// Runs the door; a failure of the PC itself comes back in failure.
-int RunZorbella(std::string& failure) {
+// Runs the door, with the PC's last words at its end; a failure of the PC
+// itself comes back in failure.
+int RunZorbella(std::string& failure, const std::function<void(int)>& atEnd) {
   try {
-    return pc::RunProgram(ZorbellaMain);
+    return pc::RunProgram(ZorbellaMain, atEnd);
   } catch (const std::exception& e) {
     failure = e.what();
     return kInternalFailureStatus;
@@ -48,6 +51,16 @@ int RunZorbella(std::string& failure) {
 // Standard error is the sysop's, unless it is the caller's line itself: nothing
 // but the door's own screen may reach the caller.
 bool StandardErrorIsTheSysops() { return !pc::StandardErrorIsCallersLine(); }
+
+// With --log FILE a failure's report goes to the log alone: a BBS may pass the
+// door's standard error on to the caller (Synchronet's pty entries do), which
+// the door cannot tell from its descriptors. A log that could not be written
+// leaves the report on standard error, so that it is never lost.
+bool FailuresGoToTheLog() { return CallLineWritten(); }
+
+// Where a failure's report goes to standard error: there is no log to take it,
+// and standard error is not the caller's line.
+bool FailuresGoToStandardError() { return !FailuresGoToTheLog() && StandardErrorIsTheSysops(); }
 
 // The PC's notes on standard error: the first line after the program's name, the
 // rest indented under it.
@@ -77,22 +90,28 @@ int RunDoor(const pc::MachineOptions& options) {
   pc::SetMachineSettings(options.settings);
   pc::HostPorts ports;
   ports.Open(options, machine, host);
+  pc::Machine::Install(&machine);
   std::vector<std::string> connectFailures = ports.ConnectFailures();
   if (!connectFailures.empty()) {
+    LogFailureReport("start-up failure: " + connectFailures[0], {connectFailures.begin() + 1, connectFailures.end()});
+    pc::Machine::Install(nullptr);
     terminal.reset();
     ports.Release();
-    WriteNotes(connectFailures);
+    if (!FailuresGoToTheLog()) WriteNotes(connectFailures);
+    WriteSysopNotes();
     return kStartFailureStatus;
   }
-  pc::Machine::Install(&machine);
 
+  // The PC speaks for itself on its own screen once the program has ended and
+  // before the call's log line, so the door needs to know nothing of how the
+  // machine was wired.
+  std::vector<std::string> notes;
   std::string failure;
-  int status = RunZorbella(failure);
-
-  // The PC speaks for itself on its own screen once the program has ended, so the
-  // door needs to know nothing of how the machine was wired.
-  std::vector<std::string> notes = ports.MissingPortNotes(machine);
-  pc::WriteLinesOnScreen(machine.video, machine.console, notes);
+  int status = RunZorbella(failure, [&](int) {
+    notes = ports.MissingPortNotes(machine);
+    pc::WriteLinesOnScreen(machine.video, machine.console, notes);
+  });
+  if (!failure.empty()) LogFailureReport("internal failure: " + failure, pc::LocalScreenLines());
   host.Draw(machine);
   pc::DosCloseAll();
   pc::Machine::Install(nullptr);
@@ -102,12 +121,12 @@ int RunDoor(const pc::MachineOptions& options) {
   // Only now are the terminal and every line back in their own modes. The
   // screen's text holds the notes too; a failure that left the screen blank (a
   // refused call, explained in a note for the sysop) has no screen to report.
-  if (IsFailure(status) && StandardErrorIsTheSysops()) {
+  if (IsFailure(status) && FailuresGoToStandardError()) {
     pc::ReportScreen(machine.video, stderr);
   } else if (!IsFailure(status)) {
     WriteNotes(notes);
   }
-  if (!failure.empty() && StandardErrorIsTheSysops()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
+  if (!failure.empty() && FailuresGoToStandardError()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
   WriteSysopNotes();
   return status;
 }

@@ -20,6 +20,7 @@ namespace {
 std::string callEnd;
 std::vector<std::string> outcomes;
 bool logged = false;
+bool callLineWritten = false;
 
 std::string LogPath() { return pc::MachineSetting("log"); }
 
@@ -85,14 +86,17 @@ std::string CallLine(int status) {
          OutcomesText() + "\t" + std::to_string(MinutesUsed()) + "\t" + Printable(HowEnded(status)) + "\n";
 }
 
-// Appends the text to the log; a failure is only noted for the sysop.
-void Append(const std::string& text) {
+// Appends the text to the log; false when it could not, which is only noted
+// for the sysop.
+bool Append(const std::string& text) {
   std::string path = LogPath();
   try {
-    pc::DosAppend(path, text);
+    pc::HostFileAppend(path, text);
+    return true;
   } catch (const pc::RuntimeError& error) {
     std::string why = error.detail.empty() ? "error " + std::to_string(error.number) : error.detail;
     pc::NoteForSysop("the call log " + path + " could not be written: " + why);
+    return false;
   }
 }
 
@@ -111,13 +115,24 @@ void NoteGamePlayed(const std::string& result, int callerTotal, int computerTota
 void LogCallEnd(int status) {
   if (logged || LogPath().empty()) return;
   logged = true;
-  Append(CallLine(status) + ReportLines(status));
+  callLineWritten = Append(CallLine(status) + ReportLines(status));
 }
 
 void LogRefusal(const std::string& why) {
   NoteCallEnd("refused: " + why);
   LogCallEnd(0);
 }
+
+void LogFailureReport(const std::string& how, const std::vector<std::string>& lines) {
+  if (logged || LogPath().empty()) return;
+  logged = true;
+  NoteCallEnd(how);
+  std::string text = CallLine(1);
+  for (const std::string& line : lines) text += "  " + Printable(line) + "\n";
+  callLineWritten = Append(text);
+}
+
+bool CallLineWritten() { return callLineWritten; }
 
 void LogEvent(const std::string& what) {
   if (LogPath().empty()) return;
@@ -128,4 +143,5 @@ void ResetCallLog() {
   callEnd.clear();
   outcomes.clear();
   logged = false;
+  callLineWritten = false;
 }

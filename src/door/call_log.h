@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Writes the call's line when the program ends, whichever way (start-up).
 void StartCallLog();
@@ -25,6 +26,14 @@ void LogCallEnd(int status);
 
 // Writes the line of a call refused before it began, saying why.
 void LogRefusal(const std::string& why);
+
+// Writes the line of a call that failed where the door could not log it (a
+// line that was never connected, a failure of the PC under it), ending in how,
+// with the report's lines indented under it; once per call.
+void LogFailureReport(const std::string& how, const std::vector<std::string>& lines);
+
+// Whether the call's line, with any report under it, is in the log.
+bool CallLineWritten();
 
 // Writes a line about something the sysop did or saw during the call
 // (a console attached, a key), in the place of the games and the end.

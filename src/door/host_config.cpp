@@ -85,6 +85,32 @@ bool TakeAllow(const std::string& line, HostConfigData& config, std::string& pro
   return true;
 }
 
+// "UTF-8" or "UTF8" for UTF-8, "CP437" for the door's own code page, any case.
+bool ReadCharset(const std::string& text, bool& utf8) {
+  std::string name = text::AsciiCapitals(text);
+  if (name == "UTF-8" || name == "UTF8") {
+    utf8 = true;
+    return true;
+  }
+  if (name == "CP437") {
+    utf8 = false;
+    return true;
+  }
+  return false;
+}
+
+bool TakeCharset(const std::string& line, HostConfigData& config, std::string& problem) {
+  std::vector<std::string> words = AllWords(line);
+  HostBoard* board = words.size() >= 2 ? FindBoardToChange(config, words[1]) : nullptr;
+  if (!board) {
+    problem = "CHARSET names no board listed above it";
+    return false;
+  }
+  if (words.size() == 3 && ReadCharset(words[2], board->Utf8)) return true;
+  problem = "CHARSET " + words[1] + " takes CP437 or UTF-8";
+  return false;
+}
+
 bool TakeBoard(const std::string& line, HostConfigData& config, std::string& problem) {
   HostBoard board;
   std::vector<std::string> words = Words(line, 3, &board.Name);
@@ -114,6 +140,7 @@ bool TakeLine(const std::string& line, HostConfigData& config, std::string& prob
   std::string first = text::AsciiCapitals(AllWords(line)[0]);
   if (first == "NODES") return TakeNodes(line, config, problem);
   if (first == "ALLOW") return TakeAllow(line, config, problem);
+  if (first == "CHARSET") return TakeCharset(line, config, problem);
   return TakeBoard(line, config, problem);
 }
 

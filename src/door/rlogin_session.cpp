@@ -137,6 +137,15 @@ void FillSession(const HostBoard& board, const std::string& alias, const pc::Lin
   s.BoardDirectory = std::string(kBoardsDirectory) + "\\" + board.Tag;
 }
 
+// The caller's terminal speaks UTF-8 when his board says so for all its
+// callers, or the handshake's terminal type says so for this one; the line then
+// sends the door's CP437 as UTF-8 and reads his UTF-8 back as CP437.
+void TakeCallersCharset(const HostBoard& board, const pc::LineFacts& facts) {
+  if (!board.Utf8 && !IsUtf8Terminal(Fact(facts, "rlogin.terminal"))) return;
+  if (pc::TurnOnLineOption(kCom1, "utf8")) return;
+  pc::NoteForSysop("a UTF-8 caller on COM1, but its line cannot speak UTF-8");
+}
+
 // The board's own directory, made on its first call.
 void MakeBoardDirectory() {
   if (pc::DosMakeDirectory(kBoardsDirectory) && pc::DosMakeDirectory(DoorSession.BoardDirectory)) return;
@@ -163,6 +172,7 @@ void StartRloginCall() {
   std::string alias;
   const HostBoard& board = BoardOrRefuse(config, facts, alias);
   int16_t node = NodeOrRefuse(config.Nodes);
+  TakeCallersCharset(board, facts);
   ComPutChar(0);
   DoorSession.LocalMode = 0;
   FillSession(board, alias, facts, node);
@@ -203,9 +213,18 @@ bool SplitServerUser(const std::string& serverUser, std::string& tag, std::strin
   return IsBoardTag(tag) && !alias.empty();
 }
 
+bool IsUtf8Terminal(const std::string& terminal) {
+  std::string name = text::AsciiLowerCase(terminal);
+  return name.find("utf8") != std::string::npos || name.find("utf-8") != std::string::npos;
+}
+
 bool IsAnsiTerminal(const std::string& terminal) {
-  static const char* const kExact[] = {"ansi", "ansi-bbs", "pc-ansi", "vt100", "vt102", "vt220", "linux", "syncterm"};
+  // "unknown" and "cterm" as ENiGMA's rlogin modules name the terminal program
+  // of a caller, whose terminal ENiGMA already drives with ANSI.
+  static const char* const kExact[] = {"ansi", "ansi-bbs", "pc-ansi", "vt100", "vt102", "vt220",
+                                       "linux", "syncterm", "cterm", "unknown"};
   static const char* const kFamilies[] = {"xterm", "screen", "tmux"};
+  if (IsUtf8Terminal(terminal)) return true;  // a UTF-8 terminal of a board's caller is an ANSI one
   std::string name = text::AsciiLowerCase(terminal);
   for (const char* exact : kExact)
     if (name == exact) return true;

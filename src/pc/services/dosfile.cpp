@@ -355,6 +355,11 @@ void DosCommit(int handle) {
   if (fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) RaiseError(kErrDeviceIo);
 }
 
+void DosMakeReadableByAll(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (fchmod(file.fd, 0644) != 0) RaiseFileError(kErrPermissionDenied, file.path, errno);
+}
+
 // Closing a handle that is not open does nothing, as BASIC's CLOSE.
 void DosClose(int handle) {
   auto it = Files().find(handle);
@@ -508,8 +513,10 @@ void DosReplace(int handle, std::string_view name) {
   file.path = target;
 }
 
-void DosAppend(std::string_view name, std::string_view text) {
-  std::string path = PathFor(name);
+void DosAppend(std::string_view name, std::string_view text) { HostFileAppend(PathFor(name), text); }
+
+void HostFileAppend(const std::string& path, std::string_view text) {
+  if (path.empty() || path.find('\0') != std::string::npos) RaiseError(kErrBadFileName);
   SafePlace place;
   ResolveSafely(place, path);
   int fd = place.Open(O_WRONLY | O_APPEND | O_CREAT);
