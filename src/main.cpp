@@ -2,6 +2,7 @@
 // sysop what went wrong when the door ended with a failure.
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@
 #include "pc/host/machine_options.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
-#include "pc/host/screen_text.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/screen_text.h"
+#include "pc/services/sysop_notes.h"
 #include "tools/scores_command.h"
 #include "tools/try_command.h"
 
@@ -37,10 +38,11 @@ void MapDrives(pc::Machine& machine, const pc::MachineOptions& options) {
   for (const pc::DriveMapping& drive : options.drives) machine.drives.Map(drive.letter, drive.directory);
 }
 
-// Runs the door; a failure of the PC itself comes back in failure.
-int RunZorbella(std::string& failure) {
+// Runs the door, with the PC's last words at its end; a failure of the PC
+// itself comes back in failure.
+int RunZorbella(std::string& failure, const std::function<void(int)>& atEnd) {
   try {
-    return pc::RunProgram(ZorbellaMain);
+    return pc::RunProgram(ZorbellaMain, atEnd);
   } catch (const std::exception& e) {
     failure = e.what();
     return kInternalFailureStatus;
@@ -50,6 +52,16 @@ int RunZorbella(std::string& failure) {
 // Standard error is the sysop's, unless it is the caller's line itself: nothing
 // but the door's own screen may reach the caller.
 bool StandardErrorIsTheSysops() { return !pc::StandardErrorIsCallersLine(); }
+
+// With --log FILE a failure's report goes to the log alone: a BBS may pass the
+// door's standard error on to the caller (Synchronet's pty entries do), which
+// the door cannot tell from its descriptors. A log that could not be written
+// leaves the report on standard error, so that it is never lost.
+bool FailuresGoToTheLog() { return CallLineWritten(); }
+
+// Where a failure's report goes to standard error: there is no log to take it,
+// and standard error is not the caller's line.
+bool FailuresGoToStandardError() { return !FailuresGoToTheLog() && StandardErrorIsTheSysops(); }
 
 // The PC's notes on standard error: the first line after the program's name, the
 // rest indented under it.
@@ -68,20 +80,15 @@ void WriteSysopNotes() {
   for (const std::string& note : notes) std::fprintf(stderr, "zorbella: %s\n", note.c_str());
 }
 
-// A line that could not be had ends the door before it starts: each such line
-// ("COM1 has no line: cannot connect to ...") is a failed line in the call log.
-void LogConnectFailures(pc::Machine& machine, const std::vector<std::string>& failures) {
-  pc::Machine::Install(&machine);
-  for (const std::string& failure : failures) {
-    size_t colon = failure.find(": ");
-    if (colon == std::string::npos) {
-      LogStartFailure(failure, "-");
-    } else {
-      LogStartFailure(failure.substr(0, colon), failure.substr(colon + 2));
-    }
-    ResetCallLog();
-  }
-  pc::Machine::Install(nullptr);
+// A line that could not be had ends the door before it starts: the first one
+// ("COM1 has no line: cannot connect to ...") is the failed line of the call
+// log, its message and cause; any others are its report.
+void LogConnectFailures(const std::vector<std::string>& failures) {
+  const std::string& first = failures[0];
+  size_t colon = first.find(": ");
+  std::string message = colon == std::string::npos ? first : first.substr(0, colon);
+  std::string cause = colon == std::string::npos ? "-" : first.substr(colon + 2);
+  LogStartFailure(message, cause, {failures.begin() + 1, failures.end()});
 }
 
 int RunDoor(const pc::MachineOptions& options) {
@@ -95,24 +102,28 @@ int RunDoor(const pc::MachineOptions& options) {
   pc::SetMachineSettings(options.settings);
   pc::HostPorts ports;
   ports.Open(options, machine, host);
+  pc::Machine::Install(&machine);
   std::vector<std::string> connectFailures = ports.ConnectFailures();
   if (!connectFailures.empty()) {
-    LogConnectFailures(machine, connectFailures);
+    LogConnectFailures(connectFailures);
+    pc::Machine::Install(nullptr);
     terminal.reset();
     ports.Release();
-    WriteNotes(connectFailures);
+    if (!FailuresGoToTheLog()) WriteNotes(connectFailures);
     WriteSysopNotes();
     return kStartFailureStatus;
   }
-  pc::Machine::Install(&machine);
 
+  // The PC speaks for itself on its own screen once the program has ended and
+  // before the call's log line, so the door needs to know nothing of how the
+  // machine was wired.
+  std::vector<std::string> notes;
   std::string failure;
-  int status = RunZorbella(failure);
-
-  // The PC speaks for itself on its own screen once the program has ended, so the
-  // door needs to know nothing of how the machine was wired.
-  std::vector<std::string> notes = ports.MissingPortNotes(machine);
-  pc::WriteLinesOnScreen(machine.video, machine.console, notes);
+  int status = RunZorbella(failure, [&](int) {
+    notes = ports.MissingPortNotes(machine);
+    pc::WriteLinesOnScreen(machine.video, machine.console, notes);
+  });
+  if (!failure.empty()) LogFailureReport("internal failure: " + failure, pc::LocalScreenLines());
   host.Draw(machine);
   pc::DosCloseAll();
   pc::Machine::Install(nullptr);
@@ -122,12 +133,12 @@ int RunDoor(const pc::MachineOptions& options) {
   // Only now are the terminal and every line back in their own modes. The
   // screen's text holds the notes too; a failure that left the screen blank (a
   // refused call, explained in a note for the sysop) has no screen to report.
-  if (IsFailure(status) && StandardErrorIsTheSysops()) {
+  if (IsFailure(status) && FailuresGoToStandardError()) {
     pc::ReportScreen(machine.video, stderr);
   } else if (!IsFailure(status)) {
     WriteNotes(notes);
   }
-  if (!failure.empty() && StandardErrorIsTheSysops()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
+  if (!failure.empty() && FailuresGoToStandardError()) std::fprintf(stderr, "zorbella: %s\n", failure.c_str());
   WriteSysopNotes();
   return status;
 }

@@ -12,18 +12,18 @@
 #include "pc/services/line_facts.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
+#include "pc/services/sysop_notes.h"
 #include "pc/shapers/utf8_codec.h"
-#include "pc/host/sysop_notes.h"
 
 namespace {
 
-constexpr int kTerminatedStatus = 143;
 constexpr int kCallersPort = 0;  // COM1
 
 std::string callEnd;
 std::string failure, failureCause;
 std::vector<std::string> outcomes;
 bool logged = false;
+bool endLineWritten = false;
 bool failureNoted = false;  // the sysop hears once of a log that cannot be written
 
 std::string LogPath() { return pc::MachineSetting("log"); }
@@ -84,17 +84,22 @@ int SecondsUsed() {
 }
 
 std::string HowEnded(int status) {
-  if (status == kTerminatedStatus) return "SIGTERM";
+  if (status == pc::kTerminatedStatus) return "SIGTERM";
   if (!callEnd.empty()) return callEnd;
   return status == 0 ? "left" : "ended with status " + std::to_string(status);
 }
 
+// Lines under a log line, each indented by two blanks.
+std::string Indented(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "  " + Printable(line) + "\n";
+  return text;
+}
+
 // The local screen under the line, for an end the sysop should read about.
 std::string ReportLines(int status) {
-  if (status == 0 || status == kTerminatedStatus) return "";
-  std::string text;
-  for (const std::string& line : pc::LocalScreenLines()) text += "  " + Printable(line) + "\n";
-  return text;
+  if (status == 0 || status == pc::kTerminatedStatus) return "";
+  return Indented(pc::LocalScreenLines());
 }
 
 std::string Wiring() { return pc::MachineSetting("wiring"); }
@@ -109,27 +114,30 @@ std::string FailedLine(const std::string& message, const std::string& cause) {
   return LineStart("failed") + Fields({message, cause});
 }
 
-// The one place the log is written: the text appended whole, in one write; a
-// failure is only noted for the sysop.
-void AppendToLog(const std::string& text) {
+// The one place the log is written: the text appended whole, in one write;
+// false when it could not be, which is only noted for the sysop (once).
+bool AppendToLog(const std::string& text) {
   std::string path = LogPath();
-  if (path.empty()) return;
+  if (path.empty()) return false;
   try {
-    pc::DosAppend(path, text);
+    pc::HostFileAppend(path, text);
+    return true;
   } catch (const pc::RuntimeError& error) {
-    if (failureNoted) return;
+    if (failureNoted) return false;
     failureNoted = true;
     std::string why = error.detail.empty() ? "error " + std::to_string(error.number) : error.detail;
     pc::NoteForSysop("the call log " + path + " could not be written: " + why);
+    return false;
   }
 }
 
 // An end line, once per call.
 void AppendEndLine(const std::string& text) {
-  if (logged) return;
+  if (logged || LogPath().empty()) return;
   logged = true;
-  AppendToLog(text);
+  endLineWritten = AppendToLog(text);
 }
+
 
 void LogAtExit(int status) { LogCallEnd(status); }
 
@@ -154,15 +162,22 @@ void NoteGamePlayed(const std::string& result, int callerTotal, int computerTota
 
 void LogCallEnd(int status) {
   if (logged || LogPath().empty()) return;
-  bool startUpFailure = !failure.empty() && status != kTerminatedStatus;
+  bool startUpFailure = !failure.empty() && status != pc::kTerminatedStatus;
   AppendEndLine((startUpFailure ? FailedLine(failure, failureCause) : CallLine(status)) + ReportLines(status));
 }
 
 void LogRefusal(const std::string& why) { AppendEndLine(LineStart("refused") + Fields({why})); }
 
-void LogStartFailure(const std::string& message, const std::string& cause) {
-  AppendEndLine(FailedLine(message, cause));
+void LogStartFailure(const std::string& message, const std::string& cause, const std::vector<std::string>& report) {
+  AppendEndLine(FailedLine(message, cause) + Indented(report));
 }
+
+void LogFailureReport(const std::string& how, const std::vector<std::string>& lines) {
+  NoteCallEnd(how);
+  AppendEndLine(CallLine(1) + Indented(lines));
+}
+
+bool CallLineWritten() { return endLineWritten; }
 
 void LogSysopAttached() { AppendToLog(LineStart("attach") + Fields({"console"})); }
 
@@ -178,5 +193,6 @@ void ResetCallLog() {
   failureCause.clear();
   outcomes.clear();
   logged = false;
+  endLineWritten = false;
   failureNoted = false;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Writes the call's end line when the program ends, whichever way (start-up).
 void StartCallLog();
@@ -46,8 +47,18 @@ void LogCallEnd(int status);
 void LogRefusal(const std::string& why);
 
 // Writes a failed line now, for a door that could not start at all (its line
-// could not be had); it is the call's end line.
-void LogStartFailure(const std::string& message, const std::string& cause);
+// could not be had), with the report's lines indented under it; it is the
+// call's end line.
+void LogStartFailure(const std::string& message, const std::string& cause,
+                     const std::vector<std::string>& report = {});
+
+// Writes the end line of a call that failed where the door could not log it (a
+// failure of the PC under it): a call line ending in how, with the report's
+// lines indented under it; once per call.
+void LogFailureReport(const std::string& how, const std::vector<std::string>& lines);
+
+// Whether the call's end line, with any report under it, is in the log.
+bool CallLineWritten();
 
 // A sysop attached to, or detached from, the door's console.
 void LogSysopAttached();

@@ -5,6 +5,8 @@
 //   4 BBS software name                        10 emulation (0 ASCII, 1 ANSI,
 //   5 user record number                           2 Avatar, 3 RIP, 4 Max Graphics)
 //   6 the user's real name                     11 node number
+// The caller is filed under his alias (line 7), under the real name only
+// when the alias is empty.
 // A serial and a telnet caller are both on COM1. The sysop either wires the
 // handle to COM1 himself (--com1 fd:N) or wires COM1 to "door32", and the door
 // hands the port the handle once it has read this file.
@@ -47,6 +49,13 @@ int16_t AnsiForEmulation(int16_t emulation) {
   return emulation == 1 || emulation == 3 || emulation == 4 ? 1 : 0;
 }
 
+// The name the caller goes by: his alias, as boards file him under it in
+// DOOR.SYS too and keep the real name private; the real name only when the
+// board left the alias empty.
+std::string CallerName(const std::string& realName, const std::string& alias) {
+  return alias.find_first_not_of(' ') == std::string::npos ? realName : alias;
+}
+
 void ReadDoor32Lines(int h) {
   DoorSessionData& s = DoorSession;
   door32.commType = Int16Value(pc::DosLineInput(h));
@@ -56,9 +65,9 @@ void ReadDoor32Lines(int h) {
   s.PortSpeed = s.ConnectSpeed;
   pc::DosLineInput(h);  // the BBS software
   pc::DosLineInput(h);  // the user record
-  s.FullName = pc::DosLineInput(h);
+  std::string realName = pc::DosLineInput(h);
+  s.FullName = CallerName(realName, pc::DosLineInput(h));
   SplitName();
-  pc::DosLineInput(h);  // the alias
   s.SecurityLevel = Int16Value(pc::DosLineInput(h));
   s.MinutesAllowed = Int16Value(pc::DosLineInput(h));
   s.AnsiMode = AnsiForEmulation(Int16Value(pc::DosLineInput(h)));

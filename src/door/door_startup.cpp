@@ -26,48 +26,11 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/line_facts.h"
 #include "pc/services/program.h"
+#include "text/basic_val.h"
 
 namespace {
 
 // --- conversions of drop-file fields
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-// The number a text begins with, blanks before it skipped; 0 when it does not
-// begin with a number. Sign, decimals and an exponent are taken as BASIC's VAL
-// takes them; the decimal point is always ".".
-double TextValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  double sign = 1;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') sign = -1;
-    ++i;
-  }
-  double value = 0;
-  while (i < text.size() && IsDigit(text[i])) value = value * 10 + (text[i++] - '0');
-  if (i < text.size() && text[i] == '.') {
-    double scale = 0.1;
-    for (++i; i < text.size() && IsDigit(text[i]); ++i, scale /= 10) value += (text[i] - '0') * scale;
-  }
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    size_t j = i + 1;
-    int expSign = 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-      if (text[j] == '-') expSign = -1;
-      ++j;
-    }
-    int exponent = 0;
-    bool any = false;
-    for (; j < text.size() && IsDigit(text[j]); ++j) {
-      any = true;
-      if (exponent < 400) exponent = exponent * 10 + (text[j] - '0');
-    }
-    // Zero stays zero whatever the exponent (0 times an overflowed power is no number).
-    if (any && value != 0) value *= std::pow(10.0, expSign * exponent);
-  }
-  return sign * value;
-}
 
 // A number rounded to the nearest integer and held within the field's range.
 int32_t Clamped(double value, double lo, double hi) {
@@ -80,11 +43,11 @@ int32_t Clamped(double value, double lo, double hi) {
 }  // namespace
 
 int16_t Int16Value(std::string_view text) {
-  return static_cast<int16_t>(Clamped(TextValue(text), -32768.0, 32767.0));
+  return static_cast<int16_t>(Clamped(text::BasicVal(text), -32768.0, 32767.0));
 }
 
 int32_t Int32Value(std::string_view text) {
-  return Clamped(TextValue(text), -2147483648.0, 2147483647.0);
+  return Clamped(text::BasicVal(text), -2147483648.0, 2147483647.0);
 }
 
 namespace {

@@ -4,15 +4,9 @@
 #include "door/file_access.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
+#include "text/ascii_case.h"
 
 namespace {
-
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
-
-std::string Capitals(std::string text) {
-  for (char& ch : text) ch = Upper(ch);
-  return text;
-}
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -57,7 +51,7 @@ bool ReadCount(const std::string& text, int most, int16_t& value) {
 
 HostBoard* FindBoardToChange(HostConfigData& config, const std::string& tag) {
   for (HostBoard& board : config.Boards)
-    if (board.Tag == Capitals(tag)) return &board;
+    if (board.Tag == text::AsciiCapitals(tag)) return &board;
   return nullptr;
 }
 
@@ -91,6 +85,32 @@ bool TakeAllow(const std::string& line, HostConfigData& config, std::string& pro
   return true;
 }
 
+// "UTF-8" or "UTF8" for UTF-8, "CP437" for the door's own code page, any case.
+bool ReadCharset(const std::string& text, bool& utf8) {
+  std::string name = text::AsciiCapitals(text);
+  if (name == "UTF-8" || name == "UTF8") {
+    utf8 = true;
+    return true;
+  }
+  if (name == "CP437") {
+    utf8 = false;
+    return true;
+  }
+  return false;
+}
+
+bool TakeCharset(const std::string& line, HostConfigData& config, std::string& problem) {
+  std::vector<std::string> words = AllWords(line);
+  HostBoard* board = words.size() >= 2 ? FindBoardToChange(config, words[1]) : nullptr;
+  if (!board) {
+    problem = "CHARSET names no board listed above it";
+    return false;
+  }
+  if (words.size() == 3 && ReadCharset(words[2], board->Utf8)) return true;
+  problem = "CHARSET " + words[1] + " takes CP437 or UTF-8";
+  return false;
+}
+
 bool TakeBoard(const std::string& line, HostConfigData& config, std::string& problem) {
   HostBoard board;
   std::vector<std::string> words = Words(line, 3, &board.Name);
@@ -103,23 +123,24 @@ bool TakeBoard(const std::string& line, HostConfigData& config, std::string& pro
     return false;
   }
   if (FindBoardToChange(config, words[0])) {
-    problem = "board " + Capitals(words[0]) + " is listed twice";
+    problem = "board " + text::AsciiCapitals(words[0]) + " is listed twice";
     return false;
   }
   if (!ReadCount(words[2], 32767, board.Minutes)) {
-    problem = "MINUTES of board " + Capitals(words[0]) + " is no number from 1 to 32767";
+    problem = "MINUTES of board " + text::AsciiCapitals(words[0]) + " is no number from 1 to 32767";
     return false;
   }
-  board.Tag = Capitals(words[0]);
+  board.Tag = text::AsciiCapitals(words[0]);
   board.Secret = words[1] == "-" ? "" : words[1];
   config.Boards.push_back(board);
   return true;
 }
 
 bool TakeLine(const std::string& line, HostConfigData& config, std::string& problem) {
-  std::string first = Capitals(AllWords(line)[0]);
+  std::string first = text::AsciiCapitals(AllWords(line)[0]);
   if (first == "NODES") return TakeNodes(line, config, problem);
   if (first == "ALLOW") return TakeAllow(line, config, problem);
+  if (first == "CHARSET") return TakeCharset(line, config, problem);
   return TakeBoard(line, config, problem);
 }
 
@@ -169,7 +190,7 @@ bool IsBoardTag(const std::string& text) {
 
 const HostBoard* FindBoard(const HostConfigData& config, const std::string& tag) {
   for (const HostBoard& board : config.Boards)
-    if (board.Tag == Capitals(tag)) return &board;
+    if (board.Tag == text::AsciiCapitals(tag)) return &board;
   return nullptr;
 }
 

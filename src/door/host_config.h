@@ -1,8 +1,10 @@
 // ZORHOST.CFG: the boards a door server takes callers from, one a line
 //   TAG  SECRET  MINUTES  Board name shown when the caller is sent back
-// (SECRET "-" for none), an optional "NODES n" capping the calls at once, and
+// (SECRET "-" for none), an optional "NODES n" capping the calls at once,
 // "ALLOW TAG ADDRESS..." lines limiting a board to source addresses or
-// prefixes. Blank lines and lines starting with ";" are comments.
+// prefixes, and "CHARSET TAG UTF-8" (or CP437, the default) saying what the
+// board's callers' terminals speak. Blank lines and lines starting with ";" are
+// comments.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@ struct HostBoard {
   int16_t Minutes = 0;
   std::string Name;
   std::vector<IpPrefix> Allowed;  // empty: any address
+  bool Utf8 = false;              // the board's callers speak UTF-8 (CHARSET)
 };
 
 struct HostConfigData {

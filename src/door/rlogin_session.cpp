@@ -14,7 +14,8 @@
 #include "pc/services/dos.h"
 #include "pc/services/line_facts.h"
 #include "pc/services/program.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr char kAccessDenied[] = "Access denied";
 constexpr char kNodesBusy[] = "All nodes are busy; please call again later.";
 constexpr char kNotSetUp[] = "This door server is not set up; please call again later.";
 constexpr char kBadHandshake[] = "Bad rlogin handshake.";
-constexpr char kNoHandshake[] = "No rlogin handshake within 10 seconds.";
 
 std::string Fact(const pc::LineFacts& facts, const std::string& name) {
   auto it = facts.find(name);
@@ -37,19 +37,6 @@ std::string Fact(const pc::LineFacts& facts, const std::string& name) {
 }
 
 std::string PeerAddress() { return Fact(pc::SerialLineFacts(kCom1), "peer.address"); }
-
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
-
-std::string LowerCase(std::string text) {
-  for (char& ch : text) ch = Lower(ch);
-  return text;
-}
-
-std::string Capitals(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return text;
-}
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
@@ -104,7 +91,7 @@ const HostBoard& BoardOrRefuse(const HostConfigData& config, const pc::LineFacts
   std::string tag;
   if (!SplitServerUser(serverUser, tag, alias)) RefuseCall(kAccessDenied, who + ": no [TAG]alias");
   const HostBoard* board = FindBoard(config, tag);
-  if (!board) RefuseCall(kAccessDenied, who + ": no board " + Capitals(tag));
+  if (!board) RefuseCall(kAccessDenied, who + ": no board " + text::AsciiCapitals(tag));
   if (!board->Secret.empty() && Fact(facts, "rlogin.client_user") != board->Secret) {
     RefuseCall(kAccessDenied, who + ": wrong secret");
   }
@@ -150,6 +137,15 @@ void FillSession(const HostBoard& board, const std::string& alias, const pc::Lin
   s.BoardDirectory = std::string(kBoardsDirectory) + "\\" + board.Tag;
 }
 
+// The caller's terminal speaks UTF-8 when his board says so for all its
+// callers, or the handshake's terminal type says so for this one; the line then
+// sends the door's CP437 as UTF-8 and reads his UTF-8 back as CP437.
+void TakeCallersCharset(const HostBoard& board, const pc::LineFacts& facts) {
+  if (!board.Utf8 && !IsUtf8Terminal(Fact(facts, "rlogin.terminal"))) return;
+  if (pc::TurnOnLineOption(kCom1, "utf8")) return;
+  pc::NoteForSysop("a UTF-8 caller on COM1, but its line cannot speak UTF-8");
+}
+
 // The board's own directory, made on its first call.
 void MakeBoardDirectory() {
   if (pc::DosMakeDirectory(kBoardsDirectory) && pc::DosMakeDirectory(DoorSession.BoardDirectory)) return;
@@ -168,11 +164,15 @@ void StartRloginCall() {
   HostConfigData config = ReadHostConfigOrRefuse();
   pc::LineFacts facts = AwaitHandshake();
   std::string stage = Fact(facts, "rlogin.handshake");
-  if (stage == "awaited") RefuseCall(kNoHandshake, "no handshake within 10 seconds");
+  if (stage == "awaited") {
+    std::string within = "within " + std::to_string(kHandshakeWaitSeconds) + " seconds";
+    RefuseCall("No rlogin handshake " + within + ".", "no handshake " + within);
+  }
   if (stage != "received") RefuseCall(kBadHandshake, Fact(facts, "rlogin.error"));
   std::string alias;
   const HostBoard& board = BoardOrRefuse(config, facts, alias);
   int16_t node = NodeOrRefuse(config.Nodes);
+  TakeCallersCharset(board, facts);
   ComPutChar(0);
   DoorSession.LocalMode = 0;
   FillSession(board, alias, facts, node);
@@ -213,10 +213,19 @@ bool SplitServerUser(const std::string& serverUser, std::string& tag, std::strin
   return IsBoardTag(tag) && !alias.empty();
 }
 
+bool IsUtf8Terminal(const std::string& terminal) {
+  std::string name = text::AsciiLowerCase(terminal);
+  return name.find("utf8") != std::string::npos || name.find("utf-8") != std::string::npos;
+}
+
 bool IsAnsiTerminal(const std::string& terminal) {
-  static const char* const kExact[] = {"ansi", "ansi-bbs", "pc-ansi", "vt100", "vt102", "vt220", "linux", "syncterm"};
+  // "unknown" and "cterm" as ENiGMA's rlogin modules name the terminal program
+  // of a caller, whose terminal ENiGMA already drives with ANSI.
+  static const char* const kExact[] = {"ansi", "ansi-bbs", "pc-ansi", "vt100", "vt102", "vt220",
+                                       "linux", "syncterm", "cterm", "unknown"};
   static const char* const kFamilies[] = {"xterm", "screen", "tmux"};
-  std::string name = LowerCase(terminal);
+  if (IsUtf8Terminal(terminal)) return true;  // a UTF-8 terminal of a board's caller is an ANSI one
+  std::string name = text::AsciiLowerCase(terminal);
   for (const char* exact : kExact)
     if (name == exact) return true;
   for (const char* family : kFamilies)

@@ -33,5 +33,10 @@ void ReportRefusal(const std::string& reason, const std::string& detail, const s
 // name without a tag belongs to the board LOCAL. False when it is neither.
 bool SplitServerUser(const std::string& serverUser, std::string& tag, std::string& alias);
 
-// True when the terminal type (any case) takes ANSI.
+// True when the terminal type (any case) takes ANSI; a type naming UTF-8 does.
 bool IsAnsiTerminal(const std::string& terminal);
+
+// True when the terminal type names UTF-8 ("utf8" or "utf-8" in it, any case:
+// "ansi-utf8", "xterm-utf8", "UTF-8"), as a board's gateway may send it for a
+// caller whose terminal speaks UTF-8.
+bool IsUtf8Terminal(const std::string& terminal);

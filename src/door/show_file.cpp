@@ -13,7 +13,7 @@
 #include "door/session.h"
 #include "door/status_line.h"
 #include "pc/services/dosfile.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
 
 namespace {
 

@@ -46,19 +46,15 @@ bool CallerChangesFirstRoll() {
   for (;;) {
     StartPromptLine();
     DoorColor(kPromptText);
-    DoorPrintAt(22, promptCol, "Change or Play it? ");
+    PromptPiece("Change or Play it? ");
     SetDiceColor();
-    promptCol += 19;
-    DoorPrintAt(22, promptCol, FirstRollPiece(GameState.roll));
+    PromptPiece(FirstRollPiece(GameState.roll));
     DoorColor(kPromptText);
-    promptCol += 11 + DigitCount(GameState.roll);
-    DoorPrintAt(22, promptCol, " [");
+    PromptPiece(" [");
     DoorColor(kPromptChoices);
-    promptCol += 2;
-    DoorPrintAt(22, promptCol, "C/P");
-    promptCol += 3;
+    PromptPiece("C/P");
     DoorColor(kPromptText);
-    DoorPrintAt(22, promptCol, "]: ");
+    PromptPiece("]: ");
     std::string answer = GetKey();
     if (answer == "C") return true;
     if (answer == "P") return false;
@@ -103,22 +99,18 @@ void DrawRollAgainPrompt() {
   }
   StartPromptLine();
   DoorColor(kPromptText);
-  DoorPrintAt(22, promptCol, "Roll again? ");
+  PromptPiece("Roll again? ");
   SetDiceColor();
-  promptCol += 12;
   GameState.firstRollCol = promptCol;
-  DoorPrintAt(22, promptCol, FirstRollPiece(entry.first));
+  PromptPiece(FirstRollPiece(entry.first));
   DoorColor(kPromptText);
-  promptCol += 11 + DigitCount(entry.first);
-  DoorPrintAt(22, promptCol, " [");
+  PromptPiece(" [");
   DoorColor(kPromptChoices);
-  promptCol += 2;
   std::string choices = (entry.bonus == 1 || entry.doubled == 1) ? "Y/N/C/R/Q" : "Y/N/D/C/R/Q";
-  DoorPrintAt(22, promptCol, choices);
-  promptCol += static_cast<int16_t>(choices.size());
+  PromptPiece(choices);
   DoorColor(kPromptText);
-  DoorPrintAt(22, promptCol, "]: ");
-  GameState.promptCursor = static_cast<int16_t>(promptCol + 4);
+  PromptPiece("]: ");
+  GameState.promptCursor = static_cast<int16_t>(promptCol + 1);
 }
 
 // Double or nothing, taken right after the first roll: the first roll counts

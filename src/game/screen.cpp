@@ -87,3 +87,8 @@ void StartPromptLine() {
   DoorPrintAt(22, 1, "<" + minutes + ">");
   promptCol = static_cast<int16_t>(1 + minutes.size() + 3);
 }
+
+void PromptPiece(std::string_view text) {
+  DoorPrintAt(22, promptCol, text);
+  promptCol = static_cast<int16_t>(promptCol + text.size());
+}

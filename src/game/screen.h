@@ -17,3 +17,5 @@ void DrawBox(int16_t row, int16_t col, int16_t width);
 void ShowMessage(int16_t row, std::string_view text);
 void ClearMessages(int16_t row, int16_t count, int16_t col, int16_t width);
 void StartPromptLine();
+// Prints a piece of the prompt line at promptCol and moves promptCol past it.
+void PromptPiece(std::string_view text);

@@ -29,6 +29,7 @@
 #include "records/scorefile.h"
 #include "records/standings.h"
 #include "records/standings_page.h"
+#include "text/version.h"
 
 StandingsPaths standingsPaths;
 std::string displayName;
@@ -58,7 +59,7 @@ void DrawTitlePanel() {
   DoorColor(kMagenta);
   DoorPrintAt(18, 5, Centred("For PCBoard And DOOR.SYS Boards"));
   DoorColor(kMagenta);
-  std::string version = "Version 2.07";
+  std::string version = std::string("Version ") + text::kVersion;
   DoorPrintAt(18, 43, std::string((kCreditWidth - version.size()) / 2, ' ') + version);
 }
 
@@ -70,8 +71,6 @@ void BeginPrompt() {
   DoorColor(kYellow);
   promptCol = static_cast<int16_t>(4 + DigitCount(DoorSession.MinutesLeft));
 }
-
-void PromptPiece(const std::string& text) { DoorPrintAt(22, promptCol, text); }
 
 [[noreturn]] void LeaveAtOnce() {
   NoteCallEnd("left");
@@ -109,16 +108,12 @@ bool PlayAgainPrompt() {
     BeginPrompt();
     PromptPiece("Play ");
     DoorColor(kBlinkOnRed);
-    promptCol += 5;
     PromptPiece(" ZORBELLA ");
     DoorColor(kYellow);
-    promptCol += 10;
     PromptPiece(" again? [");
     DoorColor(kRed);
-    promptCol += 9;
     PromptPiece("Y/N");
     DoorColor(kYellow);
-    promptCol += 3;
     PromptPiece("]: ");
     std::string answer = GetKey();
     if (answer == "Y") return true;
@@ -132,9 +127,7 @@ bool PlayerDataPrompt() {
     BeginPrompt();
     PromptPiece("View Player Data? [");
     DoorColor(kRed);
-    promptCol += 19;
     PromptPiece("Y/N");
-    promptCol += 3;
     DoorColor(kYellow);
     PromptPiece("]: ");
     std::string answer = GetKey();

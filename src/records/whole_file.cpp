@@ -42,6 +42,7 @@ void ReplaceFile(const std::string& path, const std::string& text) {
     return;
   }
   try {
+    pc::DosMakeReadableByAll(handle);  // a file that replaces none is for everyone
     pc::DosWrite(handle, text);
     pc::DosCommit(handle);
     pc::DosReplace(handle, path);

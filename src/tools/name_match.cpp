@@ -2,16 +2,13 @@
 #include "tools/name_match.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "text/ascii_case.h"
 
 namespace tools {
 namespace {
 
-std::string Folded(const std::string& text) {
-  std::string out = text;
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
+std::string Folded(const std::string& text) { return text::AsciiCapitals(text); }
 
 // The Levenshtein distance: insertions, deletions and substitutions.
 size_t EditDistance(const std::string& a, const std::string& b) {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "pc/host/json_text.h"
+#include "text/json_text.h"
 #include "pc/shapers/utf8_codec.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
@@ -74,7 +74,7 @@ std::string Json(const std::vector<StoredRecord>& ranked) {
   for (size_t i = 0; i < ranked.size(); ++i) {
     const StoredRecord& r = ranked[i];
     text += std::string(i == 0 ? "\n" : ",\n") + "  {\"rank\": " + std::to_string(i + 1) +
-            ", \"name\": " + pc::JsonString(ShownName(r)) + ", \"won\": " + std::to_string(r.won) +
+            ", \"name\": " + text::JsonString(ShownName(r)) + ", \"won\": " + std::to_string(r.won) +
             ", \"lost\": " + std::to_string(r.lost) + ", \"tied\": " + std::to_string(r.tied) +
             ", \"pct\": " + PctNumber(r) + ", \"hiscore\": " + std::to_string(r.hiScore) +
             ", \"record\": " + std::to_string(r.number) + "}";

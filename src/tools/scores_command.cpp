@@ -16,6 +16,7 @@
 #include "pc/services/program.h"
 #include "records/bulletins.h"
 #include "records/standings_page.h"
+#include "text/ascii_case.h"
 #include "tools/confirm.h"
 #include "tools/door_owner.h"
 #include "tools/name_match.h"
@@ -60,11 +61,6 @@ bool IsBoardTag(const std::string& tag) {
   return true;
 }
 
-std::string UpperCased(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 // Takes --dir, --board and the command's flags from anywhere in the arguments.
 bool Parse(const std::vector<std::string>& args, Invocation& run, std::string& message) {
   static const std::set<std::string> kSwitches = {"--json", "--csv", "--repair", "--help", "--yes"};
@@ -89,7 +85,7 @@ bool Parse(const std::vector<std::string>& args, Invocation& run, std::string& m
   }
   if (run.flags.count("--dir") != 0) run.dir = run.flags["--dir"];
   if (run.flags.count("--board") == 0) return true;
-  run.board = UpperCased(run.flags["--board"]);
+  run.board = text::AsciiCapitals(run.flags["--board"]);
   if (IsBoardTag(run.board)) return true;
   message = "a board tag is 1 to 8 letters or digits";
   return false;

@@ -17,10 +17,11 @@
 
 namespace {
 
-// The eleven lines, index 0 = line 1: a telnet caller JOHN Q PUBLIC at 38400 on
-// node 3, security 50, 45 minutes left, ANSI.
+// The eleven lines, index 0 = line 1: a telnet caller of the alias JOHN Q
+// PUBLIC (real name John Quincy Adams) at 38400 on node 3, security 50, 45
+// minutes left, ANSI.
 std::vector<std::string> Door32Lines() {
-  return {"2", "5", "38400", "Mystic BBS", "12", "JOHN Q PUBLIC", "Johnny", "50", "45", "1", "3"};
+  return {"2", "5", "38400", "Mystic BBS", "12", "John Quincy Adams", "JOHN Q PUBLIC", "50", "45", "1", "3"};
 }
 
 class Door32Test : public DoorFixture {
@@ -68,6 +69,26 @@ class Door32Test : public DoorFixture {
     EXPECT_EQ(s.TimesOn, 0);
   }
 };
+
+// The caller goes by his alias; the real name stands in only for an alias that
+// is empty or blank.
+TEST_F(Door32Test, TheCallerIsNamedByHisAliasOrElseHisRealName) {
+  struct Case {
+    std::string alias;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{{"JOHN Q PUBLIC", "JOHN Q PUBLIC"}, {"", "John Quincy Adams"},
+                                         {"   ", "John Quincy Adams"}, {"merlin", "merlin"}}) {
+    std::vector<std::string> lines = Door32Lines();
+    lines[6] = c.alias;
+    WriteDoor32(lines);
+    int16_t result = -1;
+    ASSERT_TRUE(Read(result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(DoorSession.FullName, c.expected) << "alias \"" << c.alias << "\"";
+  }
+  EXPECT_EQ(DoorSession.FirstName, "Merlin");
+}
 
 TEST_F(Door32Test, FieldsWithCrLfAndWithLfLineEnds) {
   for (const char* lineEnd : {"\r\n", "\n"}) {
@@ -156,7 +177,7 @@ TEST_F(Door32Test, ANewerDoorSysWins) {
 
 TEST_F(Door32Test, ACallerNamedSysopIsCalledSysop) {
   std::vector<std::string> lines = Door32Lines();
-  lines[5] = "SYSOP";
+  lines[6] = "SYSOP";
   WriteDoor32(lines);
   int16_t result = -1;
   ASSERT_TRUE(Read(result));

@@ -24,7 +24,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // A telnet caller JANE DOE on node 2.
 std::string Door32Text(const std::string& name = "JANE DOE") {
-  return Joined({"2", "5", "38400", "BBS", "1", name, "JD", "10", "30", "1", "2"});
+  return Joined({"2", "5", "38400", "BBS", "1", "Private Realname", name, "10", "30", "1", "2"});
 }
 
 // A PCBOARD.SYS record of a caller on COM1 at 9600, and PCBOARD.DAT naming the

@@ -247,6 +247,9 @@ TEST_F(RloginCall, AMissingOrBadHostConfigurationRefusesEveryCallAndSaysWhy) {
       {"ABC - 30 A\r\nALLOW ABC 10.0.0.300\r\n",
        "ZORHOST.CFG: line 2: \"10.0.0.300\" is no IPv4 or IPv6 address or prefix"},
       {"A_B - 30 A\r\n", "ZORHOST.CFG: line 1: \"A_B\" is no tag (1 to 8 letters or digits)"},
+      {"CHARSET ABC UTF-8\r\nABC - 30 A\r\n", "ZORHOST.CFG: line 1: CHARSET names no board listed above it"},
+      {"ABC - 30 A\r\nCHARSET ABC latin1\r\n", "ZORHOST.CFG: line 2: CHARSET ABC takes CP437 or UTF-8"},
+      {"ABC - 30 A\r\nCHARSET ABC\r\n", "ZORHOST.CFG: line 2: CHARSET ABC takes CP437 or UTF-8"},
   };
   for (const Case& c : cases) {
     ResetProgramState();
@@ -260,6 +263,40 @@ TEST_F(RloginCall, AMissingOrBadHostConfigurationRefusesEveryCallAndSaysWhy) {
     ASSERT_FALSE(local.SysopNotes().empty());
     EXPECT_EQ(local.SysopNotes()[0], c.problem);
     EXPECT_FALSE(local.FileExists("BOARDS"));
+  }
+}
+
+// A board's callers speak UTF-8 when ZORHOST.CFG says so for the board, or when
+// the handshake's terminal type says so for the call: the welcome screen's frame
+// then reaches them as UTF-8 and never as its CP437 bytes. Others get CP437.
+TEST_F(RloginCall, TheBoardOrTheTerminalTypeChoosesUtf8) {
+  struct Case {
+    std::string charsetLine, server, terminal;
+    bool utf8;
+  } cases[] = {
+      {"CHARSET abc utf-8\r\n", "[ABC]Joe", "ansi/38400", true},
+      {"", "[ABC]Joe", "ansi-utf8/38400", true},
+      {"CHARSET ABC CP437\r\n", "[ABC]Joe", "xterm/38400", false},
+      {"", "[ABC]Joe", "ansi/38400", false},
+      {"CHARSET ABC UTF8\r\n", "[NET]Joe", "ansi/38400", false},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    pc::TestMachine local;
+    local.UseRloginLine("192.0.2.1");
+    local.WriteFile("ZORHOST.CFG", std::string(kHostConfig) + c.charsetLine);
+    local.WriteFile("ZORWELC", "\xc9\xcd\xcd\xbb ZORBELLA\r\n");
+    local.WriteFile("ZORWELCG", "\xc9\xcd\xcd\xbb ZORBELLA\r\n");
+    local.WriteFile("INSTRUC", "rules\r\n");
+    local.CallerTypes(Handshake("x", c.server, c.terminal));
+    local.CallerTypes(" ", 1);
+    local.CallerTypes("q\r", 2);
+    ASSERT_TRUE(local.RunUntilEnd([] { ZorbellaMain(); }));
+    std::string received = local.CallerReceived();
+    std::string what = c.charsetLine + c.server + " " + c.terminal;
+    ASSERT_NE(received.find("Version 2.07"), std::string::npos) << what << ": " << received;
+    EXPECT_EQ(received.find("\u2554\u2550\u2550\u2557 ZORBELLA") != std::string::npos, c.utf8) << what;
+    EXPECT_EQ(received.find("\xc9\xcd\xcd\xbb") != std::string::npos, !c.utf8) << what;
   }
 }
 
@@ -307,9 +344,15 @@ TEST(ServerUser, NamesTheBoardAndTheAlias) {
   }
 }
 
+TEST(Utf8Terminal, ATypeNamingUtf8SpeaksIt) {
+  for (const char* yes : {"ansi-utf8", "xterm-UTF-8", "UTF8", "utf-8"}) EXPECT_TRUE(IsUtf8Terminal(yes)) << yes;
+  for (const char* no : {"", "ansi", "xterm", "xterm-256color", "syncterm", "utf"})
+    EXPECT_FALSE(IsUtf8Terminal(no)) << no;
+}
+
 TEST(AnsiTerminal, TheListedTypesTakeAnsi) {
   for (const char* yes : {"ansi", "ANSI-BBS", "pc-ansi", "xterm", "xterm-256color", "vt100", "vt102", "vt220",
-                          "linux", "screen", "screen-256color", "tmux-256color", "syncterm"})
+                          "linux", "screen", "screen-256color", "tmux-256color", "syncterm", "ansi-utf8", "UTF-8", "unknown", "cterm"})
     EXPECT_TRUE(IsAnsiTerminal(yes)) << yes;
   for (const char* no : {"", "dumb", "vt52", "tty", "ansi2", "rxvt"}) EXPECT_EQ(IsAnsiTerminal(no), false) << no;
 }

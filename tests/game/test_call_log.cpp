@@ -17,7 +17,7 @@
 #include "pc/hardware/machine.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
 #include "support/door_fixture.h"
 
 namespace {

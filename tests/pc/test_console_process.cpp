@@ -428,6 +428,41 @@ TEST(ConsoleProcess, ADoorOnATerminalKeepsItAndServesNoConsole) {
   for (int fd : {master, callerMaster, callerSlave}) close(fd);
 }
 
+// A BBS that starts its socket doors on a pty nobody reads: the door takes the
+// pty for the sysop's terminal, and --console given all the same serves the
+// console there, so that the sysop can attach.
+TEST(ConsoleProcess, ADoorOnATerminalGivenConsoleServesItThere) {
+  TempDirectory dir;
+  PrepareCall(dir.Path(), 1);
+  std::string consoleDir = dir.Path() + "/given";
+  int callerMaster = -1, callerSlave = -1, master = -1, slave = -1;
+  ASSERT_TRUE(OpenTerminalPty(callerMaster, callerSlave) && OpenTerminalPty(master, slave));
+  std::string line = ttyname(callerSlave);
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", line, "--console", consoleDir}, [&] {
+    close(callerMaster);
+    BecomeTerminalsProcess(master, slave);
+    setenv("TERM", "xterm", 1);
+    if (chdir(dir.Path().c_str()) != 0) _exit(126);
+  });
+  close(slave);
+  CallerScreen caller;
+  auto deadline = std::chrono::steady_clock::now() + seconds(30);
+  while (!caller.Shows("Press any key to continue") && std::chrono::steady_clock::now() < deadline) {
+    std::string more;
+    ReadSome(callerMaster, more, 100);
+    caller.Feed(more);
+    ReadSome(master, more, 10);
+  }
+  EXPECT_TRUE(caller.Shows("Press any key to continue"));
+  EXPECT_EQ(access((consoleDir + "/NODE1.SOCK").c_str(), F_OK), 0);
+  PipedRun list = RunWithPipes({"attach", "--console", consoleDir, "--list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("JOHN Q PUBLIC"), std::string::npos) << list.out;
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.End(master), 143);
+  for (int fd : {master, callerMaster, callerSlave}) close(fd);
+}
+
 TEST(ConsoleProcess, AttachWithBadOptionsOrNoDoorSaysSo) {
   TempDirectory dir;
   PipedRun bad = RunWithPipes({"attach", "--bogus"});

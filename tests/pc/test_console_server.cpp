@@ -47,7 +47,7 @@ void LeaveDeadSocket(const std::string& path) {
 }
 
 std::string Hello(pc::ConsoleRole role) {
-  return pc::WireMessage(pc::WireType::kHello, std::string(1, static_cast<char>(role)));
+  return pc::WireMessage(pc::WireType::kHello, pc::HelloPayload(role));
 }
 
 std::string KeyMessage(uint16_t key) { return pc::WireMessage(pc::WireType::kKey, pc::Uint16Payload(key)); }
@@ -288,6 +288,42 @@ TEST(ConsoleServer, AnotherUserIsRefusedByHisCredentialsAlone) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(server->Attached());
   EXPECT_TRUE(server->TakeEvents().empty());
+}
+
+TEST(ConsoleServer, AHelloOfAnotherWireVersionIsRefusedNamingBothVersions) {
+  TempDirectory dir;
+  pc::VideoMemory video;
+  auto server = Serve(dir.Path() + "/CONSOLE", 1, video);
+  ASSERT_TRUE(server);
+  struct Case {
+    std::string hello;
+    pc::WireType answer;
+    std::string text;
+  } cases[] = {
+      {std::string(1, 'A'), pc::WireType::kRefused, "the door speaks console version 2 and this zorbella attach version 1"},
+      {std::string(1, 'A') + pc::Uint16Payload(3), pc::WireType::kRefused,
+       "the door speaks console version 2 and this zorbella attach version 3"},
+      {pc::HelloPayload(pc::ConsoleRole::kWatch), pc::WireType::kFrame, ""},
+  };
+  pc::KeyBuffer keys;
+  for (const Case& c : cases) {
+    int fd = pc::ConnectToConsole(server->SocketPath());
+    ASSERT_GE(fd, 0);
+    SendText(fd, pc::WireMessage(pc::WireType::kHello, c.hello));
+    std::string got, payload;
+    pc::WireType type = pc::WireType::kKey;
+    FeedUntil(*server, keys, [&] {
+      char buffer[8192];
+      ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) got.append(buffer, static_cast<size_t>(n));
+      std::string copy = got;
+      return pc::TakeWireMessage(copy, type, payload) == pc::WireTake::kMessage;
+    });
+    EXPECT_EQ(type, c.answer) << c.text;
+    EXPECT_NE(payload.find(c.text), std::string::npos) << payload;
+    close(fd);
+  }
+  EXPECT_FALSE(server->Attached());
 }
 
 }  // namespace

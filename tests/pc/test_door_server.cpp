@@ -434,6 +434,89 @@ class PrivateTmux {
   std::string socket_;
 };
 
+// The README's ZORHOST.CFG without its ALLOW lines: a socket pair has no address.
+std::string ReadmeBoardsFromAnywhere() {
+  std::string text;
+  for (const std::string& line : ReadmeBlock("server", "ZORHOST.CFG"))
+    if (line.rfind("ALLOW ", 0) != 0) text += line + "\n";
+  return text;
+}
+
+// The value after a flag in the words ("-c" and the secret), every one of them
+// joined when the flag is given more than once.
+std::string FlagValues(const std::vector<std::string>& words, const std::string& flag) {
+  std::string value;
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i] == flag) value += words[i + 1];
+  return value;
+}
+
+// The handshake a board's gateway sends for the alias, as the README's entry
+// for it is written: Synchronet's ?rlogin module (client name -c, server name
+// the -s values with %a the alias, terminal -t or the caller's own type and
+// speed), ENiGMA½'s combatnet module (password, bbsTag and the user name, its
+// recognised terminal program and 57600).
+std::string HandshakeOfEntry(const std::string& name, const std::string& alias) {
+  std::vector<std::string> block = ReadmeBlock("server", name);
+  if (name == "enigma") {
+    std::string tag, password;
+    for (const std::string& line : block) {
+      std::vector<std::string> words = Words(line);
+      if (words.size() == 2 && words[0] == "bbsTag:") tag = ReplaceAll(words[1], "\"", "");
+      if (words.size() == 2 && words[0] == "password:") password = words[1];
+    }
+    return Handshake(password, tag + alias, "unknown/57600");
+  }
+  std::vector<std::string> words = Words(block.empty() ? "" : block[0]);
+  std::string terminal = FlagValues(words, "-t");
+  return Handshake(FlagValues(words, "-c"), ReplaceAll(FlagValues(words, "-s"), "%a", alias),
+                   terminal.empty() ? "ansi/115200" : terminal);
+}
+
+// Each board-side entry of the README calls in as its gateway would: the caller
+// plays under his alias on DRAGON; the UTF-8 entry's caller, and every caller of
+// the board listed as UTF-8, sees the welcome screen's frame and logo as UTF-8.
+TEST(DoorServer, TheReadmesBoardEntriesCallInAndUtf8CallersSeeTheFrames) {
+  struct Case {
+    const char* entry;
+    std::string tag;
+    bool utf8;
+  } cases[] = {{"synchronet", "[DRAGON]", false}, {"synchronet-utf8", "[DRAGON]", true}, {"enigma", "[DRAGON]", false}};
+  for (const Case& c : cases) {
+    ServerDirectory dir(ReadmeBoardsFromAnywhere());
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    std::string errPath = dir.Path() + "/stderr.txt";
+    auto door = StartDoorOnSocket(dir.Path(), pair[1], errPath);
+    close(pair[1]);
+    std::string handshake = HandshakeOfEntry(c.entry, "Joe Dicer");
+    ASSERT_NE(handshake.find(c.tag + "Joe Dicer"), std::string::npos) << c.entry;
+    Send(pair[0], handshake);
+    std::string seen;
+    EXPECT_TRUE(ReadUntil(pair[0], seen, "Version 2.07", std::chrono::seconds(30))) << c.entry << ": " << seen;
+    EXPECT_EQ(seen.find("\u2554\u2550") != std::string::npos, c.utf8) << c.entry << ": " << seen;
+    EXPECT_EQ(seen.find('\xc9') != std::string::npos, !c.utf8) << c.entry;
+    close(pair[0]);
+    door->End();
+  }
+  // NEWAGE's callers speak UTF-8, whatever terminal type their board sends.
+  ServerDirectory dir(ReadmeBoardsFromAnywhere());
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  auto door = StartDoorOnSocket(dir.Path(), pair[1], dir.Path() + "/stderr.txt");
+  close(pair[1]);
+  BoardCall call;
+  call.client = "anyone";
+  call.server = "[NEWAGE]Ursula";
+  PlayCall(pair[0], call);
+  EXPECT_TRUE(call.played) << call.seen;
+  EXPECT_NE(call.seen.find("\u2554\u2550"), std::string::npos);
+  EXPECT_EQ(call.seen.find('\xc9'), std::string::npos);
+  EXPECT_EQ(door->End(pair[0]), 0);
+  close(pair[0]);
+  EXPECT_EQ(RecordNames(dir.ScoreFile("NEWAGE")), std::multiset<std::string>{"Ursula"});
+}
+
 TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
   ServerDirectory dir;
   int port = FreePort();

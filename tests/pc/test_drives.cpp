@@ -65,6 +65,24 @@ TEST_F(MappedDrives, InsideAMappedDriveItIsTheCurrentDrive) {
   EXPECT_EQ(directory.substr(directory.size() - 15), "nodes\\Node1\\Sub");
 }
 
+// The door's own directory mapped as a drive and current: a Linux path the
+// sysop wrote (a bulletin, the log) is still that Linux file, and a DOS name
+// with a drive letter keeps meaning that drive.
+TEST_F(MappedDrives, ALinuxPathNamesThatFileWhateverDriveIsCurrent) {
+  machine.MapDrive('X', "door");
+  std::filesystem::current_path(machine.Dir() + "/door");
+  EXPECT_EQ(pc::DosGetCurrentDrive(), 23);
+  std::string linuxPath = machine.Dir() + "/nodes/Node1/door.sys";
+  EXPECT_EQ(FirstLine(linuxPath), "node 1");
+  EXPECT_EQ(FirstLine("\\DOOR.SYS"), "the door's own");
+  EXPECT_EQ(FirstLine("D:\\DOOR.SYS"), "node 1");
+  EXPECT_EQ(FirstLine("X:\\DOOR.SYS"), "the door's own");
+  std::string written = machine.Dir() + "/nodes/written.txt";
+  int h = pc::DosCreate(written);
+  pc::DosClose(h);
+  EXPECT_TRUE(std::filesystem::exists(written));
+}
+
 TEST_F(MappedDrives, AMappedDriveOutsideTheWorkingDirectoryIsAtItsRoot) {
   std::string directory = "unchanged";
   ASSERT_TRUE(pc::DosGetCurrentDirectory(4, directory));

@@ -219,6 +219,26 @@ TEST(TcpLine, AConnectionThatCannotBeMadeEndsWithStatus1NamingTheAddressAndTheRe
   for (int fd : queued) close(fd);
 }
 
+// With --log the same failure is the call's line in the log, the address and
+// the reason under it, and nothing reaches standard error (which a BBS may pass
+// on to the caller).
+TEST(TcpLine, AConnectionThatCannotBeMadeGoesToTheLogAloneWhenThereIsOne) {
+  Listener closed("127.0.0.1");
+  std::string refused = "127.0.0.1:" + std::to_string(closed.port);
+  closed.Close();
+  TempDirectory dir;
+  PrepareDoor(dir.Path());
+  WriteDoorSys(dir.Path(), "NOBODY");
+  std::string log = dir.Path() + "/calls.log";
+  BbsDoor door(dir.Path(), {"--com1", "tcp:" + refused, "--log", log});
+  EXPECT_EQ(door.End(), 1);
+  EXPECT_EQ(door.Err(), "");
+  std::string logged = ReadText(log);
+  EXPECT_NE(logged.find("\tfailed\t-\t-\tCOM1 has no line\tcannot connect to " + refused + ": "), std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("Connection refused"), std::string::npos) << logged;
+}
+
 // The socket handle on line 2 of DOOR32.SYS is COM1's line, telnet and all.
 TEST(Door32Line, ASocketHandleNamedInDoor32SysPlaysAWholeGame) {
   for (bool telnet : {false, true}) {

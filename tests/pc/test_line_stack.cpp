@@ -309,5 +309,25 @@ TEST(LineStack, MergesWhatItsShapersLearned) {
   EXPECT_EQ(stack.Facts(), (LineFacts{{"rlogin.server_user", "ann"}, {"terminal.columns", "80"}}));
 }
 
+// An option turned on during the call shapes the bytes as if it had been given
+// from the start, at its place in the stack; turning it on again changes
+// nothing, and a name that is no option is refused.
+TEST(LineStack, AnOptionTurnedOnLaterTakesItsPlace) {
+  const std::string frame = "\xc9\xff";  // a frame corner and a byte telnet doubles
+  for (const LineOptions& start : {LineOptions{{"rlogin"}}, LineOptions{{"rlogin", "telnet"}}}) {
+    LineOptions whole = start;
+    whole.names.push_back("utf8");
+    auto fake = std::make_unique<FakeLine>();
+    FakeLine& far = *fake;
+    auto stack = WrapLine(std::move(fake), start);
+    EXPECT_TRUE(stack->TakeLineOption("utf8"));
+    EXPECT_TRUE(stack->TakeLineOption("utf8"));
+    EXPECT_FALSE(stack->TakeLineOption("latin1"));
+    far.sent.clear();
+    for (char c : frame) stack->Write(static_cast<uint8_t>(c));
+    EXPECT_EQ(far.sent, Shaped(whole, frame)) << start.names.size();
+  }
+}
+
 }  // namespace
 }  // namespace pc

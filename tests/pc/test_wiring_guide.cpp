@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -76,13 +77,15 @@ class GuideBoard {
  public:
   GuideBoard() {
     for (const std::string& dir : {SbbsDoorDir(), NodeDir(), TextDir(), Root() + "/sbbs/node2", EnigmaDoorDir(),
-                                    EnigmaDropDir(), MysticDoorDir(), MysticTempDir(), WwivDoorDir(), WwivTempDir()})
+                                    EnigmaDropDir(), EnigmaTextDir(), Root() + "/home/enigma/www", MysticDoorDir(),
+                                    MysticTempDir(), WwivDoorDir(), WwivTempDir()})
       std::filesystem::create_directories(dir);
-    std::string config;
-    for (const std::string& line : ReadmeBlock("guide", "ZORBELL.CFG")) config += line + "\n";
     for (const std::string& dir : {SbbsDoorDir(), EnigmaDoorDir(), MysticDoorDir(), WwivDoorDir()}) {
       std::filesystem::create_symlink(ZORBELLA_BINARY, dir + "/zorbella");
       CopyScreens(dir);
+      std::string config;
+      for (const std::string& line : ReadmeBlock("guide", dir == EnigmaDoorDir() ? "enigma-ZORBELL.CFG" : "ZORBELL.CFG"))
+        config += line + "\n";
       WriteText(dir + "/ZORBELL.CFG", Local(config));
     }
     specifiers_ = {
@@ -138,6 +141,8 @@ class GuideBoard {
   std::string TextDir() const { return Root() + "/sbbs/text"; }
   std::string EnigmaDoorDir() const { return Root() + "/home/enigma/doors/zorbella"; }
   std::string EnigmaDropDir() const { return Root() + "/home/enigma/drop/node1"; }
+  std::string EnigmaTextDir() const { return Root() + "/home/enigma/text"; }
+  std::string EnigmaPage() const { return Root() + "/home/enigma/www/zorbella.html"; }
   std::string MysticDoorDir() const { return Root() + "/mystic/doors/zorbella"; }
   std::string MysticTempDir() const { return Root() + "/mystic/temp1"; }
   std::string WwivDoorDir() const { return Root() + "/wwiv/doors/zorbella"; }
@@ -211,12 +216,13 @@ bool HasArgument(const DoorEntry& entry, const std::string& arg) {
 }
 
 TEST(WiringGuide, TheReadmeHoldsEveryExample) {
-  for (const char* name : {"ZORBELL.CFG", "pty", "pty-utf8", "socket", "DUMMYLOK.DAT", "enigma-stdio", "enigma-socket",
-                           "enigma-doorsys", "enigma-DUMMYLOK.DAT", "mystic", "wwiv-stdio", "wwiv-socket", "modem", "local"})
+  for (const char* name : {"ZORBELL.CFG", "pty", "socket", "DUMMYLOK.DAT", "enigma-stdio", "enigma-socket",
+                           "enigma-submit", "enigma-doorsys", "enigma-DUMMYLOK.DAT", "enigma-ZORBELL.CFG", "mystic",
+                           "wwiv-stdio", "wwiv-socket", "wwiv-stdio-utf8", "modem", "local"})
     EXPECT_FALSE(ReadmeBlock("guide", name).empty()) << name;
   GuideBoard board;
   std::vector<std::pair<std::string, DoorEntry>> entries;
-  for (const char* name : {"pty", "pty-utf8", "socket"}) {
+  for (const char* name : {"pty", "socket"}) {
     DoorEntry entry = board.Entry(name);
     EXPECT_EQ(entry.directory, board.SbbsDoorDir()) << name;
     ASSERT_FALSE(entry.args.empty()) << name;
@@ -232,13 +238,35 @@ TEST(WiringGuide, TheReadmeHoldsEveryExample) {
   entries.emplace_back("mystic", board.ShellEntry("mystic", "Data:"));
   entries.emplace_back("wwiv-stdio", board.ShellEntry("wwiv-stdio", "Filename:"));
   entries.emplace_back("wwiv-socket", board.ShellEntry("wwiv-socket", "Filename:"));
-  // Every entry names its drop file; only the raw telnet sockets speak telnet.
+  entries.emplace_back("wwiv-stdio-utf8", board.ShellEntry("wwiv-stdio-utf8", "Filename:"));
+  // Every entry names its drop file and logs its calls; only the raw telnet
+  // sockets speak telnet; ENiGMA½'s entries serve the console, whatever pty
+  // ENiGMA½ gives them; no Synchronet or ENiGMA½ entry sends UTF-8, which
+  // those BBSes make of the door's CP437 themselves.
   for (const auto& [name, entry] : entries) {
     EXPECT_TRUE(HasArgument(entry, "--drop-file")) << name;
+    EXPECT_TRUE(HasArgument(entry, "--log")) << name;
+    bool enigma = name.rfind("enigma", 0) == 0;
+    EXPECT_EQ(HasArgument(entry, "--console"), enigma) << name;
+    bool utf8 = false;
+    for (const std::string& arg : entry.args) utf8 = utf8 || arg.find("utf8") != std::string::npos;
+    EXPECT_EQ(utf8, name == "wwiv-stdio-utf8") << name;
     bool telnet = false;
     for (const std::string& arg : entry.args) telnet = telnet || arg.find("telnet") != std::string::npos;
     EXPECT_EQ(telnet, name == "mystic" || name == "wwiv-socket") << name;
   }
+}
+
+// The doors menu's submit entry of the guide starts the guide's socket entry.
+TEST(WiringGuide, TheEnigmaSubmitEntryStartsTheSocketEntry) {
+  std::string submit;
+  for (const std::string& line : ReadmeBlock("guide", "enigma-submit")) submit += line + "\n";
+  EXPECT_NE(submit.find("submit: ["), std::string::npos) << submit;
+  EXPECT_NE(submit.find("value: { command: \""), std::string::npos) << submit;
+  std::vector<std::string> socket = ReadmeBlock("guide", "enigma-socket");
+  ASSERT_FALSE(socket.empty());
+  std::string name = socket[0].substr(0, socket[0].find(':'));
+  EXPECT_NE(submit.find("action: @menu:" + name + "\n"), std::string::npos) << submit;
 }
 
 // A Synchronet node with intercepted I/O: DOOR.SYS in the node directory with the
@@ -275,6 +303,11 @@ TEST(WiringGuide, APtyNodeWithDoor32SysPlaysAWholeGame) {
 
   EXPECT_EQ(ReadText(board.DoorDir() + "/ZORSCORE.DAT").substr(0, 9), "BOB BAKER");
   EXPECT_NE(ReadText(board.TextDir() + "/zorbella.txt").find("BOB BAKER"), std::string::npos);
+  // Filed under his alias: his real name is on no bulletin and in no record.
+  for (const std::string& file : {board.DoorDir() + "/ZORSCORE.DAT", board.TextDir() + "/zorbella.txt",
+                                  board.TextDir() + "/zorbella.ans", board.DoorDir() + "/calls.log"})
+    EXPECT_EQ(ReadText(file).find("Private Realname"), std::string::npos) << file;
+  EXPECT_NE(ReadText(board.DoorDir() + "/calls.log").find("BOB BAKER"), std::string::npos);
 }
 
 // DOOR32.SYS as Synchronet writes it for intercepted I/O: LF line ends, comm type
@@ -339,10 +372,10 @@ std::string EchoesAt(const std::string& seen, const std::string& prompt) {
 // the answer N is one character the prompt ignores, and N goes on.
 TEST(WiringGuide, AUtf8CallerSeesTheFramesAndTypesUtf8) {
   GuideBoard board;
-  WriteText(board.NodeDir() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "CARL CLARK", board.Root() + "/sbbs"));
+  WriteText(board.WwivTempDir() + "/door32.sys", Door32SysText(2, 0, "2400", "CARL CLARK", 1));
   CallerPty pty;
   std::string errPath = board.Root() + "/stderr.txt";
-  auto door = StartOnPty(board.Entry("pty-utf8"), pty, errPath);
+  auto door = StartOnPty(board.ShellEntry("wwiv-stdio-utf8", "Filename:"), pty, errPath);
 
   std::string seen;
   ASSERT_TRUE(WaitForText(pty.master, seen, "to continue")) << seen;
@@ -556,6 +589,17 @@ TEST(WiringGuide, AWwivStdioChainPlaysAWholeGame) {
   EXPECT_EQ(ReadText(board.WwivDoorDir() + "/ZORSCORE.DAT").substr(0, 10), "WANDA WEST");
 }
 
+// What an ENiGMA½ entry of the guide leaves after a call that ended normally:
+// the bulletins and the page where the ENiGMA½ ZORBELL.CFG names them, holding
+// the caller, and the call's line in the entry's log.
+void ExpectEnigmasBulletinsPageAndLog(const GuideBoard& board, const std::string& caller) {
+  EXPECT_NE(ReadText(board.EnigmaTextDir() + "/zorbella.txt").find(caller), std::string::npos);
+  EXPECT_NE(ReadText(board.EnigmaTextDir() + "/zorbella.ans").find(caller), std::string::npos);
+  EXPECT_NE(ReadText(board.EnigmaPage()).find(caller), std::string::npos);
+  EXPECT_NE(ReadText(board.EnigmaDoorDir() + "/calls.log").find(caller), std::string::npos)
+      << ReadText(board.EnigmaDoorDir() + "/calls.log");
+}
+
 // ENiGMA½ with io: stdio and DOOR32.SYS (comm type 2, no handle). A newer DOOR.SYS
 // of the previous caller, as a crash leaves it, lies beside it: {dropFilePath}
 // names the file to read, and the new caller plays.
@@ -569,72 +613,113 @@ TEST(WiringGuide, AnEnigmaStdioDoorPlaysAWholeGame) {
   std::string scores = ReadText(board.EnigmaDoorDir() + "/ZORSCORE.DAT");
   EXPECT_EQ(scores.substr(0, 11), "ERIN ENIGMA");
   EXPECT_EQ(scores.find("PREVIOUS"), std::string::npos);
+  ExpectEnigmasBulletinsPageAndLog(board, "ERIN ENIGMA");
 }
 
-// ENiGMA½'s DOOR.SYS: 57600 and X:\MAIN\ on line 33. The marker command of the
-// guide puts DUMMYLOK.DAT where X:\MAIN\ then lies, and the caller plays into the
-// computer's turn.
-TEST(WiringGuide, AnEnigmaDoorSysDoorPlaysWithItsMarker) {
+// ENiGMA½'s listener for a socket door on {srvPort}, which the door connects back
+// to, and the node-pty ENiGMA½ gives the door as its terminal, which nobody but
+// a drain reads.
+class EnigmaSocketDoor {
+ public:
+  EnigmaSocketDoor(GuideBoard& board, const std::string& name) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listener";
+      return;
+    }
+    board.Specify("{srvPort}", std::to_string(ntohs(address.sin_port)));
+    DoorEntry entry = board.EnigmaEntry(name);
+    errPath_ = board.Root() + "/stderr.txt";
+    OpenTerminalPty(master_, slave_);
+    int master = master_, slave = slave_, listener = listener_;
+    std::string errPath = errPath_;
+    door_ = std::make_unique<DoorProcess>(entry.args[0], std::vector<std::string>(entry.args.begin() + 1, entry.args.end()),
+                                          [=] {
+                                            BecomeTerminalsProcess(master, slave);
+                                            setenv("TERM", "xterm", 1);
+                                            if (chdir(entry.directory.c_str()) != 0) _exit(126);
+                                            FILE* err = fopen(errPath.c_str(), "w");
+                                            if (err) dup2(fileno(err), 2);
+                                            close(listener);
+                                          });
+    close(slave_);
+    slave_ = -1;
+    drain_ = std::thread([this] {
+      std::string ignored;
+      while (!stop_ && ReadSome(master_, ignored, 50)) ignored.clear();
+    });
+    pollfd waiting{listener_, POLLIN, 0};
+    client = poll(&waiting, 1, 10000) == 1 ? accept(listener_, nullptr, nullptr) : -1;
+  }
+  ~EnigmaSocketDoor() {
+    stop_ = true;
+    if (drain_.joinable()) drain_.join();
+    for (int fd : {client, listener_, master_, slave_})
+      if (fd >= 0) close(fd);
+  }
+  int End(std::string& seen) { return door_->End(client, &seen); }
+  std::string Errors() const { return ReadText(errPath_); }
+
+  int client = -1;
+
+ private:
+  int listener_ = -1, master_ = -1, slave_ = -1;
+  std::string errPath_;
+  std::unique_ptr<DoorProcess> door_;
+  std::atomic<bool> stop_{false};
+  std::thread drain_;
+};
+
+// ENiGMA½ with io: socket: the door connects back to the listener on {srvPort}
+// and plays a whole game there, serving its console although ENiGMA½ gave it a
+// pty; the bulletins, the page and the log are written. (The tcp: line is built
+// elsewhere.)
+TEST(WiringGuide, AnEnigmaSocketDoorConnectsBackAndPlays) {
   GuideBoard board;
-  WriteText(board.EnigmaDropDir() + "/DOOR.SYS", DoorSysText("COM1:", "57600", "EDDA EDWARDS", "X:\\MAIN\\"));
+  WriteText(board.EnigmaDropDir() + "/DOOR32.SYS", Door32SysText(2, -1, "2400", "SAM SOCKET", 1));
+  EnigmaSocketDoor door(board, "enigma-socket");
+  ASSERT_GE(door.client, 0) << "the door did not connect back: " << door.Errors();
+  PlainCaller caller(door.client);
+  std::string seen;
+  ASSERT_TRUE(WaitForText(door.client, seen, "to continue")) << seen;
+  EXPECT_TRUE(std::filesystem::exists(board.EnigmaDoorDir() + "/CONSOLE/NODE1.SOCK")) << door.Errors();
+  EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
+  EXPECT_EQ(door.End(seen), 0) << door.Errors();
+  EXPECT_EQ(ReadText(board.EnigmaDoorDir() + "/ZORSCORE.DAT").substr(0, 10), "SAM SOCKET");
+  ExpectEnigmasBulletinsPageAndLog(board, "SAM SOCKET");
+  EXPECT_EQ(door.Errors(), "");
+}
+
+// ENiGMA½'s DOOR.SYS with X:\MAIN\ on line 33, the door's directory mapped as X:
+// (the speed is 2400 here, where ENiGMA½ writes 57600, so that a whole game is
+// quick). The marker command of the guide puts DUMMYLOK.DAT where X:\MAIN\ then
+// lies; the caller plays a whole game, and the Linux paths of the bulletins, the
+// page and the log are those files, not places on X:.
+TEST(WiringGuide, AnEnigmaDoorSysDoorWithXMappedWritesItsBulletinsPageAndLog) {
+  GuideBoard board;
+  WriteText(board.EnigmaDropDir() + "/DOOR.SYS", DoorSysText("COM1:", "2400", "EDDA EDWARDS", "X:\\MAIN\\"));
   board.Specify("{dropFilePath}", board.EnigmaDropDir() + "/DOOR.SYS");
   std::vector<std::string> marker = ReadmeBlock("guide", "enigma-DUMMYLOK.DAT");
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_EQ(RunShellLine(board, marker[0]), 0);
   EXPECT_TRUE(std::filesystem::exists(board.EnigmaDoorDir() + "/MAIN/DUMMYLOK.DAT"));
 
-  CallerPty pty;
-  std::string errPath = board.Root() + "/stderr.txt";
-  auto door = StartOnPty(board.EnigmaEntry("enigma-doorsys"), pty, errPath);
-  PlainCaller caller(pty.master);
-  std::string seen;
-  ASSERT_TRUE(PlayOneGame(caller, seen, 4)) << seen;
-  size_t computer = seen.size();
-  EXPECT_TRUE(WaitForText(pty.master, seen, "Change or Play it? ", computer)) << seen.substr(computer);
-  EXPECT_NE(seen.find("Edda Edwards"), std::string::npos);
-  door->Signal(SIGTERM);
-  EXPECT_EQ(door->End(pty.master, &seen), 143);
-  EXPECT_EQ(ReadText(errPath), "");
-}
-
-// ENiGMA½ with io: socket: the door connects back to the listener on {srvPort}
-// and plays a whole game there. (The tcp: line is built elsewhere.)
-TEST(WiringGuide, AnEnigmaSocketDoorConnectsBackAndPlays) {
-  GuideBoard board;
-  WriteText(board.EnigmaDropDir() + "/DOOR32.SYS", Door32SysText(2, -1, "2400", "SAM SOCKET", 1));
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  board.Specify("{srvPort}", std::to_string(ntohs(address.sin_port)));
-
-  DoorEntry entry = board.EnigmaEntry("enigma-socket");
-  std::string errPath = board.Root() + "/stderr.txt";
-  DoorProcess door(entry.args[0], std::vector<std::string>(entry.args.begin() + 1, entry.args.end()), [&] {
-    if (chdir(entry.directory.c_str()) != 0) _exit(126);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    FILE* err = fopen(errPath.c_str(), "w");
-    if (err) dup2(fileno(err), 2);
-    close(listener);
-  });
-  pollfd waiting{listener, POLLIN, 0};
-  bool connected = poll(&waiting, 1, 10000) == 1;
-  int client = connected ? accept(listener, nullptr, nullptr) : -1;
-  close(listener);
-  ASSERT_GE(client, 0) << "the door did not connect back: " << ReadText(errPath);
-  PlainCaller caller(client);
+  EnigmaSocketDoor door(board, "enigma-doorsys");
+  ASSERT_GE(door.client, 0) << "the door did not connect back: " << door.Errors();
+  PlainCaller caller(door.client);
   std::string seen;
   EXPECT_TRUE(PlayOneGame(caller, seen)) << seen;
-  EXPECT_EQ(door.End(client, &seen), 0) << ReadText(errPath);
-  close(client);
-  EXPECT_EQ(ReadText(board.EnigmaDoorDir() + "/ZORSCORE.DAT").substr(0, 10), "SAM SOCKET");
+  EXPECT_EQ(door.End(seen), 0) << door.Errors() << seen;
+  EXPECT_EQ(ReadText(board.EnigmaDoorDir() + "/ZORSCORE.DAT").substr(0, 12), "EDDA EDWARDS");
+  ExpectEnigmasBulletinsPageAndLog(board, "EDDA EDWARDS");
+  EXPECT_NE(ReadText(board.EnigmaDoorDir() + "/calls.log").find("\t1\t"), std::string::npos)
+      << "node 1, kept by the marker: " << ReadText(board.EnigmaDoorDir() + "/calls.log");
+  EXPECT_EQ(door.Errors(), "");
 }
 
 // The modem script, with a pty standing in for /dev/ttyS0: the caller plays on

@@ -131,10 +131,24 @@ TEST_F(BulletinsNodesTest, TheNewBulletinKeepsTheOldOnesPermissionBits) {
   WriteExpected();
   mode_t oldMask = umask(077);  // a new file would be 0600
   machine.WriteFile("ZORBULL.TXT", "the old bulletin");
-  chmod((machine.Dir() + "/ZORBULL.TXT").c_str(), 0644);
+  chmod((machine.Dir() + "/ZORBULL.TXT").c_str(), 0640);
   WritePlainBulletin(standingsPaths.PlainBulletin);
   umask(oldMask);
+  EXPECT_EQ(ModeOf(machine.Dir() + "/ZORBULL.TXT"), 0640u);
+  EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), expectedPlain);
+}
+
+// A BBS may start its doors with umask 077 (Synchronet does); a bulletin made
+// where there was none is still readable by all, for the BBS's other users and
+// a web server to show.
+TEST_F(BulletinsNodesTest, ANewBulletinIsReadableByAllWhateverTheUmask) {
+  WriteExpected();
+  mode_t oldMask = umask(077);
+  WritePlainBulletin(standingsPaths.PlainBulletin);
+  WriteAnsiBulletin(standingsPaths.AnsiBulletin);
+  umask(oldMask);
   EXPECT_EQ(ModeOf(machine.Dir() + "/ZORBULL.TXT"), 0644u);
+  EXPECT_EQ(ModeOf(machine.Dir() + "/ZORBULL.ANS"), 0644u);
   EXPECT_EQ(machine.ReadFile("ZORBULL.TXT"), expectedPlain);
 }
 

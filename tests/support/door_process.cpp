@@ -26,7 +26,7 @@ std::string DoorSysText(const std::string& port, const std::string& speed, const
 std::string Door32SysText(int commType, int handle, const std::string& speed, const std::string& name,
                           int node) {
   std::vector<std::string> lines = {std::to_string(commType), std::to_string(handle), speed, "Test BBS 1.0",
-                                    "7", name, "JQP", "20", "60", "1", std::to_string(node)};
+                                    "7", "Private Realname", name, "20", "60", "1", std::to_string(node)};
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;

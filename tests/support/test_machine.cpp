@@ -18,9 +18,9 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/keyboard.h"
 #include "pc/hardware/machine.h"
-#include "pc/shapers/rlogin_shaper.h"
+#include "pc/shapers/line_options.h"
 #include "pc/host/line_stack.h"
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
 #include "support/test_machine_report.h"
 
 namespace pc {
@@ -290,9 +290,7 @@ std::vector<std::string> TestMachine::SysopNotes() const { return SysopNotesWrit
 
 void TestMachine::UseRloginLine(const std::string& peerAddress) {
   auto endpoint = std::make_unique<EndpointView>(impl_->line, peerAddress);
-  std::vector<std::unique_ptr<LineShaper>> shapers;
-  shapers.push_back(std::make_unique<RloginShaper>());
-  impl_->shapedLine = std::make_unique<LineStack>(std::move(endpoint), std::move(shapers));
+  impl_->shapedLine = WrapLine(std::move(endpoint), LineOptions{{"rlogin"}});
   impl_->machine.AttachLine(kCom1, impl_->shapedLine.get());
 }
 

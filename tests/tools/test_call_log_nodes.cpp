@@ -100,15 +100,16 @@ TEST(CallLogNodes, TwentyNodesEndingAtOnceLeaveOneWholeLineEach) {
   EXPECT_EQ(ended, callers);
 }
 
-// A start-up failure: its line, then the local screen indented under it; and a
-// log that cannot be written is told on standard error beside the failure's
-// screen, the door's status as ever.
+// A start-up failure: its line, then the local screen indented under it, and
+// nothing on standard error; a log that cannot be written is told on standard
+// error beside the failure's screen, the door's status as ever.
 TEST(CallLogNodes, AFailuresScreenFollowsItsLineAndAnUnwritableLogIsToldOnStandardError) {
   TempDirectory dir;
   WriteText(dir.Path() + "/ZORBELL.CFG", ".\r\nTest BBS\r\n0\r\nNONE\r\nNONE\r\n");
   std::string log = dir.Path() + "/calls.log";
   PipedRun run = RunWithPipes({"--com1", "stdio", "--log", log}, dir.Path());
   EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "") << "with --log the report goes to the log alone";
   std::vector<std::string> lines = Split(ReadText(log), '\n');
   ASSERT_GE(lines.size(), 2u);
   EXPECT_NE(lines[0].find("\tfailed\t-\t-\tCould Not Read DOOR.SYS\tno readable DOOR.SYS in the drop-file directory"),

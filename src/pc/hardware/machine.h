@@ -173,7 +173,4 @@ void RequestTermination();
 bool TerminationRequested();
 void ClearTerminationRequest();
 
-// The status the program ends with when asked to terminate.
-constexpr int kTerminatedStatus = 143;
-
 }  // namespace pc

@@ -120,4 +120,21 @@ uint16_t ReadUint16(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
+
+std::string HelloPayload(ConsoleRole role) {
+  return std::string(1, static_cast<char>(role)) + Uint16Payload(kConsoleWireVersion);
+}
+
+bool ReadHelloPayload(std::string_view payload, Hello& hello) {
+  if (payload.size() != 1 && payload.size() != 3) return false;
+  hello.role = static_cast<ConsoleRole>(payload[0]);
+  hello.version = payload.size() == 3 ? ReadUint16(payload, 1) : 1;
+  return true;
+}
+
+std::string WireVersionMismatch(uint16_t doorVersion, uint16_t clientVersion) {
+  return "the door speaks console version " + std::to_string(doorVersion) + " and this zorbella attach version " +
+         std::to_string(clientVersion) + ": attach with the zorbella that runs the door";
+}
+
 }  // namespace pc

@@ -13,7 +13,7 @@ namespace pc {
 
 enum class WireType : uint8_t {
   // from the sysop's side
-  kHello = 'H',       // one byte: a ConsoleRole
+  kHello = 'H',       // see HelloPayload
   kKey = 'K',         // a PC key, 2 bytes little-endian (scan x 256 + ASCII)
   kShellInput = 'i',  // bytes typed into the shell
   kWindowSize = 'Z',  // rows and columns, 2 bytes each
@@ -28,6 +28,22 @@ enum class WireType : uint8_t {
 
 // What a connection asks for.
 enum class ConsoleRole : uint8_t { kAttach = 'A', kWatch = 'W', kList = 'L' };
+
+// The version of these messages. It goes up whenever a message changes its
+// meaning, so that a door and a `zorbella attach` of different releases refuse
+// each other instead of misreading frames. A hello of one byte is version 1.
+constexpr uint16_t kConsoleWireVersion = 2;
+
+// A hello: the role, then the wire version (2 bytes).
+std::string HelloPayload(ConsoleRole role);
+struct Hello {
+  ConsoleRole role = ConsoleRole::kList;
+  uint16_t version = 1;
+};
+// False when the payload is no hello at all.
+bool ReadHelloPayload(std::string_view payload, Hello& hello);
+// Why a door of one wire version refuses a client of another.
+std::string WireVersionMismatch(uint16_t doorVersion, uint16_t clientVersion);
 
 // The longest payload either side accepts; more is a broken peer.
 constexpr size_t kWireMostPayload = 64 * 1024;

@@ -16,7 +16,7 @@
 #include "pc/host/console_wire.h"
 #include "pc/host/host_console_directory.h"
 #include "pc/host/host_terminal.h"
-#include "pc/host/json_text.h"
+#include "text/json_text.h"
 #include "pc/shapers/utf8_codec.h"
 
 namespace pc {
@@ -165,16 +165,16 @@ std::string ListingLine(const CallListing& l, const std::string& label) {
 }
 
 std::string ListingJson(const CallListing& l) {
-  return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + JsonString(ShownUtf8OfCp437(l.caller)) +
+  return "{\"node\": " + std::to_string(l.node) + ", \"caller\": " + text::JsonString(ShownUtf8OfCp437(l.caller)) +
          ", \"minutes_left\": " + std::to_string(l.minutesLeft) +
-         ", \"wiring\": " + JsonString(ShownUtf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
+         ", \"wiring\": " + text::JsonString(ShownUtf8OfCp437(l.wiring)) + ", \"speed\": " + std::to_string(l.speed) +
          ", \"idle_seconds\": " + std::to_string(l.idleSeconds) +
-         ", \"board\": " + (l.board.empty() ? std::string("null") : JsonString(l.board)) +
+         ", \"board\": " + (l.board.empty() ? std::string("null") : text::JsonString(l.board)) +
          ", \"attached\": " + (l.attached ? "true" : "false") + "}";
 }
 
 bool AskListing(int fd, CallListing& listing) {
-  if (!SendAll(fd, WireMessage(WireType::kHello, std::string(1, static_cast<char>(ConsoleRole::kList)))))
+  if (!SendAll(fd, WireMessage(WireType::kHello, HelloPayload(ConsoleRole::kList))))
     return false;
   std::string buffer, payload;
   WireType type;
@@ -388,10 +388,13 @@ int Attach(const AttachOptions& options, const std::string& directory) {
   ConsoleRole role = options.watch ? ConsoleRole::kWatch : ConsoleRole::kAttach;
   std::string buffer, payload;
   WireType type = WireType::kRefused;
-  bool answered = SendAll(fd, WireMessage(WireType::kHello, std::string(1, static_cast<char>(role)))) &&
+  bool answered = SendAll(fd, WireMessage(WireType::kHello, HelloPayload(role))) &&
                   ReceiveMessage(fd, buffer, type, payload, kAnswerWaitMs);
   if (!answered || type != WireType::kFrame) {
-    Say(answered && type == WireType::kRefused ? payload : "node " + label + " did not answer");
+    if (answered && type == WireType::kCallFacts)  // a door from before the hello had a version
+      Say("node " + label + ": " + WireVersionMismatch(1, kConsoleWireVersion));
+    else
+      Say(answered && type == WireType::kRefused ? payload : "node " + label + " did not answer");
     close(fd);
     return kCannotAttach;
   }

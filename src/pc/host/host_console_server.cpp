@@ -279,14 +279,20 @@ void ConsoleServer::Handle(Client& client, WireType type, const std::string& pay
   }
   if (client.role != ConsoleRole::kAttach) return;  // a watcher's keys go nowhere
   if (type == WireType::kKey) TakeKey(payload);
-  if (type == WireType::kWindowSize) {
-    rows_ = std::max<uint16_t>(ReadUint16(payload, 0), 1);
-    cols_ = std::max<uint16_t>(ReadUint16(payload, 2), 1);
-  }
+  if (type == WireType::kWindowSize) TakeWindowSize(payload);
 }
 
 void ConsoleServer::Greet(Client& client, const std::string& payload) {
-  ConsoleRole role = payload.size() == 1 ? static_cast<ConsoleRole>(payload[0]) : ConsoleRole::kList;
+  Hello hello;
+  if (!ReadHelloPayload(payload, hello)) {
+    Drop(client);
+    return;
+  }
+  if (hello.version != kConsoleWireVersion) {
+    Refuse(client, WireVersionMismatch(kConsoleWireVersion, hello.version));
+    return;
+  }
+  ConsoleRole role = hello.role;
   if (role == ConsoleRole::kAttach && Console()) {
     Refuse(client, "node " + std::to_string(node_) + " already has a sysop attached");
     return;
@@ -300,6 +306,11 @@ void ConsoleServer::Greet(Client& client, const std::string& payload) {
   }
   client.out += ListingMessage();
   client.closing = true;
+}
+
+void ConsoleServer::TakeWindowSize(const std::string& payload) {
+  rows_ = std::max<uint16_t>(ReadUint16(payload, 0), 1);
+  cols_ = std::max<uint16_t>(ReadUint16(payload, 2), 1);
 }
 
 void ConsoleServer::TakeKey(const std::string& payload) {
@@ -448,8 +459,7 @@ void ConsoleServer::RunShell() {
       while ((taken = TakeWireMessage(console->in, type, payload)) == WireTake::kMessage) {
         if (type == WireType::kShellInput) (void)!write(master, payload.data(), payload.size());
         if (type == WireType::kWindowSize) {
-          rows_ = std::max<uint16_t>(ReadUint16(payload, 0), 1);
-          cols_ = std::max<uint16_t>(ReadUint16(payload, 2), 1);
+          TakeWindowSize(payload);
           SetWindowSize(master, rows_, cols_);
         }
       }

@@ -76,6 +76,8 @@ class ConsoleServer {
   void Handle(Client& client, WireType type, const std::string& payload);
   void Greet(Client& client, const std::string& payload);
   void TakeKey(const std::string& payload);
+  // Keeps the attached terminal's size from a window-size message.
+  void TakeWindowSize(const std::string& payload);
   void PushKeys(KeyBuffer& keys);
   void Flush(Client& client);
   void FlushAll();

@@ -38,11 +38,15 @@ bool HostEnvironment::LocalConsolePresent() {
   return TerminalPresent() || (console_ && console_->Attached());
 }
 
+// A door on a terminal keeps it and serves no console, unless the sysop named
+// the console directory: a BBS may start a socket door on a pty nobody reads,
+// and the door cannot tell that terminal from the sysop's.
 void HostEnvironment::ServeConsole(int node) {
-  if (terminal_ || consoleAsked_) return;
+  std::string given = MachineSetting("console");
+  if ((terminal_ && given.empty()) || consoleAsked_) return;
   consoleAsked_ = true;
   std::string reason;
-  std::string directory = ConsoleDirectoryPath(MachineSetting("console"));
+  std::string directory = ConsoleDirectoryPath(given);
   node = std::max(node, 0);  // a drop file's negative node is served as node 0
   console_ = ConsoleServer::Start(directory, node, Machine::Current().video, reason);
   if (console_ || StandardErrorIsCallersLine()) return;

@@ -32,8 +32,9 @@ class HostEnvironment : public MachineHost {
   void RunShell(Machine& machine) override;
   // The terminal's, or that of a sysop attached to the served console.
   bool LocalConsolePresent() override;
-  // Without a terminal: serves the node's console in the console directory (the
-  // "console" setting, else CONSOLE in the current directory).
+  // Without a terminal, or with the "console" setting given: serves the node's
+  // console in the console directory (that setting, else CONSOLE in the current
+  // directory).
   void ServeConsole(int node) override;
   void NoteCallFacts(const ConsoleCallFacts& facts) override;
   std::vector<ConsoleEvent> TakeConsoleEvents() override;

@@ -58,6 +58,11 @@ class Line {
 
   // What the line's shapers have learned from the bytes so far.
   virtual LineFacts Facts() const { return {}; }
+
+  // Turns a line option on for the rest of the call (the door has learned the
+  // caller's character set only from the handshake); true when the line has it
+  // on now, false when this line takes no options.
+  virtual bool TakeLineOption(const std::string& /*name*/) { return false; }
 };
 
 // Opens a host endpoint: a device path (/dev/ttyS0, a pty), "stdio", "fd:N" or

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "pc/shapers/line_options.h"
+
 namespace pc {
 namespace {
 
@@ -61,6 +63,36 @@ LineFacts LineStack::Facts() const {
     for (const auto& [name, value] : shaper->Facts()) merged[name] = value;
   }
   return merged;
+}
+
+namespace {
+
+// Where an option stands in the table; the table's size for none.
+size_t TablePlace(const std::string& name) {
+  const std::vector<LineOptionEntry>& table = LineOptionTable();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (name == table[i].name) return i;
+  return table.size();
+}
+
+}  // namespace
+
+bool LineStack::TakeLineOption(const std::string& name) {
+  const LineOptionEntry* entry = FindLineOption(name);
+  if (!entry) return false;
+  if (std::find(names_.begin(), names_.end(), name) != names_.end()) return true;
+  names_.resize(shapers_.size());
+  size_t at = 0;
+  while (at < names_.size() && TablePlace(names_[at]) < TablePlace(name)) ++at;
+  shapers_.insert(shapers_.begin() + static_cast<std::ptrdiff_t>(at), entry->make());
+  names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(at), name);
+  std::vector<uint8_t> opening;
+  shapers_[at]->Open(opening);
+  if (!opening.empty()) {
+    SendBelow(at, std::move(opening));
+    endpoint_->Flush();
+  }
+  return true;
 }
 
 void LineStack::ReadAhead() {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/host/line.h"
@@ -42,6 +43,12 @@ class LineStack final : public Line {
   void Release() override { endpoint_->Release(); }
   bool HoldsInput() const override { return !inbound_.empty(); }
   LineFacts Facts() const override;
+  // Stacks the option's shaper at its place in the table's order; one that is
+  // on already stays as it is.
+  bool TakeLineOption(const std::string& name) override;
+
+  // The line options the shapers stand for, one name each, in their order.
+  void NameShapers(std::vector<std::string> names) { names_ = std::move(names); }
 
   // Whether the stack takes more bytes from the endpoint: while the caller is
   // there. The host waits on the descriptor only then.
@@ -60,6 +67,7 @@ class LineStack final : public Line {
 
   std::unique_ptr<Line> endpoint_;
   std::vector<std::unique_ptr<LineShaper>> shapers_;
+  std::vector<std::string> names_;  // the option of each shaper, when named
   WatchedLine watch_;
   std::deque<uint8_t> inbound_;  // the door's bytes, read ahead of the UART
   bool lost_ = false;

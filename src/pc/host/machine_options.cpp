@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/version.h"
+
 namespace pc {
 namespace {
 
@@ -265,6 +267,7 @@ std::string UsageText() {
          "any. A local login without a terminal plays on COM1 when it has a line.\n"
          "A door without a terminal serves them on the socket NODE<n>.SOCK in the\n"
          "console directory (--console DIR, else CONSOLE in the door's directory),\n"
+         "and so does a door on a terminal given --console DIR (a pty nobody reads),\n"
          "for `zorbella attach`; Ctrl-] detaches. `attach --list` shows every running\n"
          "door; attach exits 0 when detached or the door ends, 1 when it cannot attach.\n"
          "When the caller hangs up, the door ends within a second as a lost carrier\n"
@@ -281,12 +284,13 @@ std::string UsageText() {
          "\n"
          "Exit status:\n"
          "  0    normal end, sent back by the sysop, carrier lost, time or no-response limit\n"
-         "  1    start-up failure or run-time error (the local screen goes to standard error)\n"
+         "  1    start-up failure or run-time error (the local screen goes to standard error,\n"
+         "       or with --log to the log alone)\n"
          "  2    bad options\n"
          "  70   an internal failure of the program (its message goes to standard error)\n"
          "  143  ended by SIGTERM\n";
 }
 
-std::string VersionText() { return "zorbella 2.07\n"; }
+std::string VersionText() { return std::string("zorbella ") + text::kVersion + "\n"; }
 
 }  // namespace pc

@@ -87,9 +87,14 @@ std::string HostNameFor(std::string_view dosName) {
   while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);
   int drive = dosName.size() >= 2 && dosName[1] == ':' ? DriveIndex(dosName[0]) : -1;
   if (drive >= 0) dosName.remove_prefix(2);
+  bool linuxAbsolute = drive < 0 && !dosName.empty() && dosName[0] == '/';
   std::string name(dosName);
   for (char& ch : name)
     if (ch == '\\') ch = '/';
+  // A name the sysop wrote as a Linux path ("/srv/bbs/z.txt") is that file
+  // whatever the drives: only a DOS name from the root ("\X") lies on the
+  // current drive.
+  if (linuxAbsolute) return name;
   return OnDrive(drive, name);
 }
 

@@ -12,7 +12,9 @@ namespace pc {
 // The host path a DOS name stands for, before any matching. Empty when the name
 // can never be valid (empty, or holding a NUL byte). A name from the root ("\X")
 // without a drive lies on the current drive; a name on a mapped drive without a
-// backslash after its colon ("D:X") lies in that drive's current directory.
+// backslash after its colon ("D:X") lies in that drive's current directory. A
+// name that begins with a slash and no drive ("/srv/x") is that Linux path,
+// whatever drives are mapped and whichever is current.
 std::string HostNameFor(std::string_view dosName);
 
 // The DOS name that stands for exactly this host path (relative to the host's

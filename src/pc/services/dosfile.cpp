@@ -17,6 +17,7 @@
 #include "pc/host/host_unique_files.h"
 #include "pc/hardware/machine.h"
 #include "pc/services/program.h"
+#include "text/basic_val.h"
 
 namespace pc {
 namespace {
@@ -257,34 +258,6 @@ OpenFile& TextFile(int handle) {
   return file;
 }
 
-// The value of the number at the start of text, as BASIC's VAL reads it:
-// sign, digits, a decimal point and an exponent with E or D; 0 when none.
-double NumberValue(const std::string& text) {
-  std::string number;
-  size_t i = 0;
-  auto digits = [&] {
-    size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++];
-    return i - start;
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-  size_t whole = digits();
-  size_t fraction = 0;
-  if (i < text.size() && text[i] == '.') {
-    number += text[i++];
-    fraction = digits();
-  }
-  if (whole + fraction == 0) return 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::string mantissa = number;
-    number += 'E';
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-    if (digits() == 0) number = mantissa;
-  }
-  return std::strtod(number.c_str(), nullptr);
-}
-
 }  // namespace
 
 bool DosWritingFile() {
@@ -380,6 +353,11 @@ void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time) {
 void DosCommit(int handle) {
   OpenFile& file = FileOf(handle);
   if (fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) RaiseError(kErrDeviceIo);
+}
+
+void DosMakeReadableByAll(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (fchmod(file.fd, 0644) != 0) RaiseFileError(kErrPermissionDenied, file.path, errno);
 }
 
 // Closing a handle that is not open does nothing, as BASIC's CLOSE.
@@ -535,8 +513,10 @@ void DosReplace(int handle, std::string_view name) {
   file.path = target;
 }
 
-void DosAppend(std::string_view name, std::string_view text) {
-  std::string path = PathFor(name);
+void DosAppend(std::string_view name, std::string_view text) { HostFileAppend(PathFor(name), text); }
+
+void HostFileAppend(const std::string& path, std::string_view text) {
+  if (path.empty() || path.find('\0') != std::string::npos) RaiseError(kErrBadFileName);
   SafePlace place;
   ResolveSafely(place, path);
   int fd = place.Open(O_WRONLY | O_APPEND | O_CREAT);
@@ -616,7 +596,7 @@ double DosInputNumber(int handle) {
   }
   SkipBlanks(file);
   SkipItemEnd(file);
-  return NumberValue(text);
+  return text::BasicVal(text);
 }
 
 }  // namespace pc

@@ -46,6 +46,11 @@ void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time);
 // Forces written data to the disk (so a rename after it is safe).
 void DosCommit(int handle);
 
+// Makes a file the program created readable by everyone and writable by its
+// owner alone, whatever the host's umask: a file for the public (a bulletin, a
+// web page) that a BBS started with umask 077 would otherwise keep to itself.
+void DosMakeReadableByAll(int handle);
+
 void DosClose(int handle);
 
 // Closes every file the program has open.
@@ -93,6 +98,11 @@ void DosReplace(int handle, std::string_view name);
 // that programs appending to one file at once never mix their texts; the file
 // is opened for this append only, so a log rotated meanwhile is simply made anew.
 void DosAppend(std::string_view name, std::string_view text);
+
+// The same append to a file the host names (a path given on the command line,
+// such as the call log): the path is taken as it stands, never through the
+// drives or the matching of DOS names.
+void HostFileAppend(const std::string& hostPath, std::string_view text);
 
 // True when the handle stands for a device (or a pipe) rather than a file on a
 // disk, as DOS's device information tells (function 44h, 00h).

@@ -18,4 +18,10 @@ std::string SerialLineError(int port) {
 
 bool SerialLineHungUp() { return Machine::Current().AnyCarrierWentDown(); }
 
+bool TurnOnLineOption(int port, const std::string& option) {
+  if (port < 0 || port >= kComPorts) return false;
+  Line* line = Machine::Current().LineAt(static_cast<ComPort>(port));
+  return line && line->TakeLineOption(option);
+}
+
 }  // namespace pc

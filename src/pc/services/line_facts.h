@@ -1,6 +1,9 @@
 // The PC service through which the door reads what a serial port's line has
-// learned from its bytes (a handshake's fields, a terminal size).
+// learned from its bytes (a handshake's fields, a terminal size), and tells it
+// what it learned in turn (the caller's terminal speaks UTF-8).
 #pragma once
+
+#include <string>
 
 #include "pc/shapers/line_shaper.h"
 
@@ -17,5 +20,10 @@ std::string SerialLineError(int port);
 // True once the line of either port has had its caller and lost him (the
 // carrier went down), whether or not the door has opened the port.
 bool SerialLineHungUp();
+
+// Turns a line option ("utf8") on for the rest of the call on the line of COM1
+// (port 0) or COM2 (port 1), as the door learns what the caller's terminal
+// speaks; false when the port has no line that takes options.
+bool TurnOnLineOption(int port, const std::string& option);
 
 }  // namespace pc

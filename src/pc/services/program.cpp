@@ -69,8 +69,9 @@ void RunExitHandler(int status) {
 
 }  // namespace
 
-int RunProgram(const std::function<void()>& entry) {
+int RunProgram(const std::function<void()>& entry, const std::function<void(int)>& atEnd) {
   int status = RunEntry(entry);
+  if (atEnd) atEnd(status);
   RunExitHandler(status);
   return status;
 }

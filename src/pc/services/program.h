@@ -40,6 +40,9 @@ struct ProgramEnd {
   int status;
 };
 
+// The status the program ends with when asked to terminate (SIGTERM).
+constexpr int kTerminatedStatus = 143;
+
 // Raises the run-time error with the given number (and what it was about).
 [[noreturn]] void RaiseError(int number);
 [[noreturn]] void RaiseError(int number, const std::string& detail);
@@ -63,7 +66,9 @@ void SetExitHandler(ExitHandler handler);
 [[noreturn]] void EndProgram(int status = 0);
 
 // Runs the program entry under the PC: a run-time error escaping the entry goes to
-// the installed handler; EndProgram unwinds here. Returns the exit status.
-int RunProgram(const std::function<void()>& entry);
+// the installed handler; EndProgram unwinds here. Returns the exit status. The
+// PC's own last words (atEnd, given the status) come after the program's and
+// before its exit handler, so that the handler's report holds them too.
+int RunProgram(const std::function<void()>& entry, const std::function<void(int)>& atEnd = nullptr);
 
 }  // namespace pc

@@ -45,7 +45,13 @@ std::unique_ptr<LineStack> WrapLine(std::unique_ptr<Line> endpoint, const LineOp
   for (const LineOptionEntry& entry : LineOptionTable()) {
     if (options.Has(entry.name)) shapers.push_back(entry.make());
   }
-  return std::make_unique<LineStack>(std::move(endpoint), std::move(shapers));
+  std::vector<std::string> names;
+  for (const LineOptionEntry& entry : LineOptionTable()) {
+    if (options.Has(entry.name)) names.emplace_back(entry.name);
+  }
+  auto stack = std::make_unique<LineStack>(std::move(endpoint), std::move(shapers));
+  stack->NameShapers(std::move(names));
+  return stack;
 }
 
 }  // namespace pc

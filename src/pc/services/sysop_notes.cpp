@@ -1,8 +1,8 @@
 // The sysop's notes, kept until the host writes them, and the screen as text.
-#include "pc/host/sysop_notes.h"
+#include "pc/services/sysop_notes.h"
 
 #include "pc/hardware/machine.h"
-#include "pc/host/screen_text.h"
+#include "pc/services/screen_text.h"
 
 namespace pc {
 namespace {

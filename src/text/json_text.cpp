@@ -1,7 +1,7 @@
 // JSON strings.
-#include "pc/host/json_text.h"
+#include "text/json_text.h"
 
-namespace pc {
+namespace text {
 
 std::string JsonString(const std::string& utf8) {
   std::string out = "\"";
@@ -12,4 +12,4 @@ std::string JsonString(const std::string& utf8) {
   return out + "\"";
 }
 
-}  // namespace pc
+}  // namespace text

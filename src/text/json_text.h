@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace pc {
+namespace text {
 
 // A UTF-8 text as a JSON string, quoted, with its quotes and backslashes
 // escaped (the texts given hold no control characters).
 std::string JsonString(const std::string& utf8);
 
-}  // namespace pc
+}  // namespace text
