@@ -30,6 +30,8 @@ constexpr char kNodesBusy[] = "All nodes are busy; please call again later.";
 constexpr char kNotSetUp[] = "This door server is not set up; please call again later.";
 constexpr char kBadHandshake[] = "Bad rlogin handshake.";
 constexpr char kNoHandshake[] = "No rlogin handshake within 10 seconds.";
+constexpr size_t kLongestAlias = 25;  // what a score record keeps of a name
+constexpr char kNameTooLong[] = "Your name is longer than 25 characters; please call with a shorter one.";
 
 std::string Fact(const pc::LineFacts& facts, const std::string& name) {
   auto it = facts.find(name);
@@ -109,6 +111,9 @@ const HostBoard& BoardOrRefuse(const HostConfigData& config, const pc::LineFacts
     RefuseCall(kAccessDenied, who + ": wrong secret");
   }
   if (!AddressAllowed(*board, PeerAddress())) RefuseCall(kAccessDenied, who + ": address not allowed");
+  // The record keeps 25 characters of a name: two longer aliases that agree in
+  // those would share one record.
+  if (alias.size() > kLongestAlias) RefuseCall(kNameTooLong, who + ": alias longer than 25 characters");
   return *board;
 }
 
