@@ -6,9 +6,10 @@ BUILD="$ROOT/build"
 # What the build and the tests use: the compiler and build tools, ncursesw (the
 # sysop's terminal), GoogleTest and libvterm (the tests' terminal), and the
 # programs the whole-process tests run: a headless browser and tidy (the standings
-# page), tmux (a sysop's terminal) and the Debian rlogin client (a board's call).
+# page), tmux (a sysop's terminal), the Debian rlogin client (a board's call) and
+# strace (a tool killed at each of its writes).
 PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-          chromium-headless-shell tidy tmux rsh-redone-client)
+          chromium-headless-shell tidy tmux rsh-redone-client strace)
 
 # Installs the Debian packages that are not there yet: the given ones, or PACKAGES.
 ensure_packages() {

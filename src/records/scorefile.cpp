@@ -12,6 +12,7 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
 #include "records/board_files.h"
+#include "records/score_journal.h"
 
 CallerStatsData CallerStats;
 int16_t callerRecordNo;
@@ -77,14 +78,16 @@ void LockScoreFile(int handle) {
   pc::RaiseError(pc::kErrPathFileAccess, std::string(ScoreFileName()) + ": not a regular file");
 }
 
-// Opens ZORSCORE.DAT for reading and writing (created empty when missing) and
-// waits until this node holds the file's lock. A device or a pipe in its place
+// Opens ZORSCORE.DAT for reading and writing (created empty when missing),
+// waits until this node holds the file's lock and finishes an edit of the
+// sysop's tools that was stopped half-way. A device or a pipe in its place
 // would take the records and keep none: that is a path/file access error.
 int OpenScoreFile() {
   int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   try {
     if (pc::DosIsDevice(handle)) RaiseNotARegularFile();
     LockScoreFile(handle);
+    RollScoreJournalForward(handle, ScoreFileName());
   } catch (...) {
     CloseAfterError(handle);
     throw;

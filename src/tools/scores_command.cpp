@@ -137,9 +137,9 @@ int Rename(const Invocation& run) {
   if (found.empty()) return Failed("no player named \"" + run.words[0] + "\"");
   if (!RecordsNamed(records, to).empty()) return Failed("a player named \"" + run.words[1] + "\" is there already");
   std::string name = to + std::string(kNameSize - to.size(), ' ');
-  for (size_t n : found) {
-    if (!store.WriteAt(n * kRecordSize, name, message)) return Failed(message);
-  }
+  std::string renamed = store.Bytes();
+  for (size_t n : found) renamed.replace(n * kRecordSize, kNameSize, name);
+  if (!store.Rewrite(renamed, message)) return Failed(message);
   std::printf("renamed %zu record(s)\n", found.size());
   return kDone;
 }

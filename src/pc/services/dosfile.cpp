@@ -334,12 +334,17 @@ void DosWrite(int handle, const void* buffer, int count) {
   if (file.access == DosAccess::Read) RaiseError(kErrBadFileMode);
   DropReadAhead(file);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
+  struct stat before {};
+  bool known = fstat(file.fd, &before) == 0;
   int done = 0;
   while (done < count) {
     ssize_t n = write(file.fd, bytes + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseFileError(WriteErrorNumber(errno), file.path, errno);
-    if (n == 0) RaiseFileError(kErrDiskFull, file.path, ENOSPC);
+    if (n <= 0) {
+      int error = n < 0 ? errno : ENOSPC;
+      if (known && ftruncate(file.fd, before.st_size) != 0) error = errno;
+      RaiseFileError(WriteErrorNumber(error), file.path, error);
+    }
     done += static_cast<int>(n);
   }
 }
@@ -362,6 +367,19 @@ int32_t DosFileLength(int handle) {
   struct stat st {};
   if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
   return static_cast<int32_t>(st.st_size);
+}
+
+void DosSetLength(int handle, int32_t length) {
+  OpenFile& file = FileOf(handle);
+  DropReadAhead(file);
+  if (ftruncate(file.fd, length) != 0) RaiseFileError(WriteErrorNumber(errno), file.path, errno);
+}
+
+bool DosOwnerTrusted(int handle, int besideHandle) {
+  struct stat own {};
+  struct stat beside {};
+  if (fstat(FileOf(handle).fd, &own) != 0 || fstat(FileOf(besideHandle).fd, &beside) != 0) return false;
+  return own.st_uid == 0 || own.st_uid == geteuid() || own.st_uid == beside.st_uid;
 }
 
 void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time) {

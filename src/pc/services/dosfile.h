@@ -29,7 +29,9 @@ int DosCreate(std::string_view name);
 // Reads up to count bytes; returns how many were read (0 at the end of the file).
 int DosRead(int handle, void* buffer, int count);
 
-// Writes count bytes. Errors: 61 disk full, 57 device I/O error.
+// Writes count bytes. Errors: 61 disk full, 57 device I/O error. A write that
+// cannot be completed leaves the file no longer than it was before it, so a
+// full disk never leaves part of an appended record or line behind.
 void DosWrite(int handle, const void* buffer, int count);
 void DosWrite(int handle, std::string_view bytes);
 
@@ -37,6 +39,13 @@ void DosWrite(int handle, std::string_view bytes);
 int32_t DosSeek(int handle, int32_t offset, DosWhence whence);
 
 int32_t DosFileLength(int handle);
+
+// Cuts the file off at length bytes (or extends it with zeros to that length).
+void DosSetLength(int handle, int32_t length);
+
+// True when the file may be trusted to say what to do to the file beside it:
+// it belongs to root, to the program's user or to the owner of that file.
+bool DosOwnerTrusted(int handle, int besideHandle);
 
 // The date and time the file was last written, local time, in DOS's packed form
 // (date: year - 1980 in bits 9-15, month 5-8, day 0-4; time: hours in bits 11-15,
