@@ -553,19 +553,34 @@ void DosReplace(int handle, std::string_view name) {
   file.path = target;
 }
 
+// The text goes on under the file's own lock, so the length before it is known
+// and a text that cannot be written whole is cut off again: a full disk never
+// leaves part of a line for the next one to be glued onto.
 void DosAppend(std::string_view name, std::string_view text) {
   std::string path = PathFor(name);
   SafePlace place;
   ResolveSafely(place, path);
   int fd = place.Open(O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) RaiseOpenError(place.Path(), errno);
-  ssize_t n;
-  do {
-    n = write(fd, text.data(), text.size());
-  } while (n < 0 && errno == EINTR);
-  int error = n < 0 ? errno : ENOSPC;
+  struct flock lock = WholeFileLock();
+  while (fcntl(fd, F_SETLKW, &lock) != 0 && errno == EINTR) {
+  }
+  struct stat before {};
+  bool known = fstat(fd, &before) == 0;
+  size_t done = 0;
+  int error = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (error != 0 && known && ftruncate(fd, before.st_size) != 0) error = errno;
   close(fd);
-  if (n != static_cast<ssize_t>(text.size())) RaiseFileError(WriteErrorNumber(error), place.Path(), error);
+  if (error != 0) RaiseFileError(WriteErrorNumber(error), place.Path(), error);
 }
 
 bool DosIsDevice(int handle) {

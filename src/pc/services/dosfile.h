@@ -98,9 +98,11 @@ int DosCreateUnique(std::string_view beside, std::string& name);
 // as it was, and so does the new one).
 void DosReplace(int handle, std::string_view name);
 
-// Appends text to the end of the file (created when missing) in one write, so
-// that programs appending to one file at once never mix their texts; the file
-// is opened for this append only, so a log rotated meanwhile is simply made anew.
+// Appends text to the end of the file (created when missing) under the file's
+// lock, whole or not at all (a text the disk has no room for is cut off again),
+// so that programs appending to one file at once never mix their texts and a
+// full disk leaves no part of one; the file is opened for this append only, so
+// a log rotated meanwhile is simply made anew.
 void DosAppend(std::string_view name, std::string_view text);
 
 // True when the handle stands for a device (or a pipe) rather than a file on a
