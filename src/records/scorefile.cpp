@@ -271,7 +271,13 @@ PlayerRecord PlayerRecordFromBytes(const char* bytes) {
 }
 
 bool ScoreFileIsRegular() {
-  int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  int handle;
+  try {
+    handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  } catch (const pc::RuntimeError& error) {
+    if (error.number == pc::kErrPathFileAccess) return false;  // a directory
+    throw;
+  }
   bool device = pc::DosIsDevice(handle);
   pc::DosClose(handle);
   return !device;

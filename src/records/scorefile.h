@@ -53,7 +53,7 @@ std::string PlayerRecordBytes(const PlayerRecord& record);
 PlayerRecord PlayerRecordFromBytes(const char* bytes);
 
 // False when ZORSCORE.DAT is something other than a file on the disk (a device,
-// a pipe, a link to one): records saved there would be lost. A missing file is
+// a pipe, a directory, a link to one): records saved there would be lost. A missing file is
 // created empty. Other errors are run-time errors as in LoadPlayer.
 bool ScoreFileIsRegular();
 

@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 namespace {
@@ -142,14 +144,87 @@ SafePlace::~SafePlace() {
   if (directory_ >= 0) close(directory_);
 }
 
+namespace {
+
+// The parts of a path between its slashes, "." and empty ones left out.
+std::vector<std::string> PartsOf(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(start, slash - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = slash + 1;
+  }
+  return parts;
+}
+
+int OpenStart(bool absolute) { return open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+// Opens a directory one part of its path at a time, never letting the kernel
+// follow a link: a link met on the way is followed only as MayFollow allows,
+// from the directory that holds it. -1 with errno set when it cannot (ELOOP for
+// a refused link, which refused then names, or for too many links).
+int OpenDirectoryWalking(const std::string& directory, std::string& refused, int& linksLeft) {
+  bool absolute = !directory.empty() && directory[0] == '/';
+  std::vector<std::string> parts = PartsOf(directory);
+  std::reverse(parts.begin(), parts.end());  // the next part at the back
+  std::string walked = absolute ? "/" : "";
+  int fd = OpenStart(absolute);
+  while (fd >= 0 && !parts.empty()) {
+    std::string name = parts.back();
+    parts.pop_back();
+    struct stat entry {};
+    struct stat holder {};
+    if (fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      int error = errno;
+      close(fd);
+      errno = error;
+      return -1;
+    }
+    if (!S_ISLNK(entry.st_mode)) {
+      int next = openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      close(fd);
+      fd = next;
+      walked += name + "/";
+      continue;
+    }
+    if (fstat(fd, &holder) != 0 || !MayFollow(entry, holder)) {
+      refused = walked + name;
+      close(fd);
+      errno = ELOOP;
+      return -1;
+    }
+    std::string target = LinkTarget(fd, name, static_cast<size_t>(entry.st_size));
+    if (target.empty() || --linksLeft < 0) {
+      close(fd);
+      errno = ELOOP;
+      return -1;
+    }
+    std::vector<std::string> more = PartsOf(target);
+    parts.insert(parts.end(), more.rbegin(), more.rend());
+    if (target[0] == '/') {
+      close(fd);
+      fd = OpenStart(true);
+      walked = "/";
+    }
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool SafePlace::OpenDirectoryOf(const std::string& path) {
   if (directory_ >= 0) close(directory_);
-  std::string directory = DirectoryPart(path);
-  directory_ = open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int linksLeft = kMostLinks;
+  directory_ = OpenDirectoryWalking(DirectoryPart(path), refusedLink_, linksLeft);
   name_ = FinalPart(path);
   path_ = path;
   return directory_ >= 0;
 }
+
+
 
 bool SafePlace::Resolve(const std::string& path) {
   std::string current = path;

@@ -474,12 +474,13 @@ std::vector<int>& HeldLockDescriptors() {
 
 }  // namespace
 
-bool DosHoldFileLock(std::string_view name) {
-  std::string path = PathFor(name);
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+bool DosHoldFileLock(std::string_view name, std::string* refusedLink) {
+  SafePlace place;
+  if (!place.Resolve(PathFor(name))) {
+    if (refusedLink) *refusedLink = place.RefusedLink();
+    return false;
+  }
+  int fd = place.Open(O_RDWR | O_CREAT);
   if (fd < 0) return false;
   struct flock lock = WholeFileLock();
   int result;
@@ -528,6 +529,19 @@ int DosCreateUnique(std::string_view beside, std::string& name) {
   return handle;
 }
 
+namespace {
+
+// True when a rename was refused because the directory is sticky and neither
+// the old file nor the directory is the program's user's.
+bool StickyRefusal(int error, int directory, const struct stat& old) {
+  struct stat st {};
+  if (error != EPERM && error != EACCES) return false;
+  if (old.st_ino == 0 || fstat(directory, &st) != 0 || (st.st_mode & S_ISVTX) == 0) return false;
+  return old.st_uid != geteuid() && st.st_uid != geteuid();
+}
+
+}  // namespace
+
 // The file replaced is the one a link names; the program must be allowed to
 // write it, as it would to rewrite it in place.
 // The name is resolved once; the checks and the rename then work on that
@@ -544,10 +558,15 @@ void DosReplace(int handle, std::string_view name) {
     if (faccessat(place.Directory(), place.Name().c_str(), W_OK, AT_EACCESS) != 0) {
       RaiseFileError(kErrPermissionDenied, target, EACCES);
     }
-    if (fchmod(file.fd, old.st_mode & 07777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
+    // Only the permission bits: a set-user-ID or sticky bit planted on the old
+    // file is not handed on to the door's own.
+    if (fchmod(file.fd, old.st_mode & 0777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
   }
   if (renameat(AT_FDCWD, file.path.c_str(), place.Directory(), place.Name().c_str()) != 0) {
     int error = errno;
+    if (StickyRefusal(error, place.Directory(), old)) {
+      RaiseError(kErrPermissionDenied, target + ": another user's file in a sticky directory, which only its owner may replace");
+    }
     RaiseFileError(RenameErrorNumber(error, target), target, error);
   }
   file.path = target;

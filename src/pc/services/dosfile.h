@@ -72,8 +72,10 @@ bool DosTryLockFile(int handle);
 // Opens the file (creating it when missing) and takes the same lock on it for the
 // rest of the program, apart from the program's file handles: closing every file
 // keeps it, and it goes when the program ends in any way, killed included. False
-// when another program holds the lock (or the file cannot be opened).
-bool DosHoldFileLock(std::string_view name);
+// when another program holds the lock (or the file cannot be opened). The file is
+// reached as a file opened for writing is: a link on the way that the program
+// may not follow makes it false, with refusedLink (when given) naming the link.
+bool DosHoldFileLock(std::string_view name, std::string* refusedLink = nullptr);
 
 // Gives up every lock DosHoldFileLock holds (a program run in-process ending).
 void DosReleaseHeldLocks();
