@@ -12,11 +12,13 @@ namespace pc {
 // names (a link to a link, too), whether that file exists or not.
 std::string FinalPath(const std::string& path);
 
-// Where a path finally leads when a symbolic link at its end is followed only as
-// the kernel's protected_symlinks rule allows, whatever that setting is: a link
-// owned by the program's user or by the owner of the directory it stands in. The
-// directory that holds the final name stays open, so the file is then opened
-// there, with no link followed again, and nothing can be swapped in between.
+// Where a path finally leads when every symbolic link on the way to it (in any
+// directory of the path, and at its end) is followed only as the kernel's
+// protected_symlinks rule allows, whatever that setting is: a link owned by the
+// program's user or by the owner of the directory it stands in. The directories
+// are opened one part at a time, never letting the kernel follow a link; the one
+// that holds the final name stays open, so the file is then opened there, with
+// no link followed again, and nothing can be swapped in between.
 class SafePlace {
  public:
   SafePlace() = default;
@@ -24,8 +26,8 @@ class SafePlace {
   SafePlace(const SafePlace&) = delete;
   SafePlace& operator=(const SafePlace&) = delete;
 
-  // Follows the links at the end of path; false with errno set when it cannot
-  // (ELOOP for a link refused, which refusedLink then names, or for too many).
+  // Follows the links of path; false with errno set when it cannot (ELOOP for a
+  // link refused, which refusedLink then names, or for too many).
   bool Resolve(const std::string& path);
 
   int Directory() const { return directory_; }   // the open directory

@@ -3,10 +3,10 @@
 // Every failure raises a RuntimeError with its BASIC error number and, for the
 // sysop, the file and the cause.
 //
-// A file opened for writing (created, replaced, appended to) is reached through
-// a symbolic link at the end of its name only when the link belongs to the
+// A file opened for writing (created, replaced, appended to, locked) is reached
+// through a symbolic link anywhere in its name only when the link belongs to the
 // program's user or to the owner of the directory it stands in; any other link
-// is error 70, and nothing is written.
+// is error 70, naming the link, and nothing is written.
 #pragma once
 
 #include <cstdint>
