@@ -72,46 +72,52 @@ bool Lock(int fd, short type, bool wait) {
   return result == 0;
 }
 
-// Removes the file when it is stale. Its lock is held while deciding and
-// deleting, and dropped by the close.
-void RemoveIfStale(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Removes the file name in the directory when it is stale. Its lock is held
+// while deciding and deleting, and dropped by the close.
+void RemoveIfStale(int directory, const char* name) {
+  int fd = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened {};
   struct stat named {};
   bool stale = Lock(fd, F_RDLCK, false) && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-               lstat(path.c_str(), &named) == 0 && SameFile(opened, named) &&
+               fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named) &&
                time(nullptr) - opened.st_mtime > kStaleSeconds;
-  if (stale) unlink(path.c_str());
+  if (stale) unlinkat(directory, name, 0);
   close(fd);
 }
 
 // The program's own files are skipped: closing a descriptor of one of them here
 // would drop the lock it holds on it.
-void RemoveStaleUniqueFiles(const std::string& directory) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return;
+void RemoveStaleUniqueFiles(int directory) {
+  int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
+  }
   std::string own = std::to_string(getpid());
   while (dirent* entry = readdir(dir)) {
     std::string pid;
     if (!IsUniqueName(entry->d_name, pid) || pid == own) continue;
-    RemoveIfStale(directory + entry->d_name);
+    RemoveIfStale(directory, entry->d_name);
   }
   closedir(dir);
 }
 
-// Creates and locks the file; -1 with errno set when it cannot be created, and
-// -1 with errno EEXIST when the name turned out not to be free.
-int CreateLocked(const std::string& path) {
+// Creates and locks the file name in the directory; -1 with errno set when it
+// cannot be created, and -1 with errno EEXIST when the name turned out not to
+// be free.
+int CreateLocked(int directory, const std::string& name) {
   int fd;
   do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat opened {};
   struct stat named {};
-  if (Lock(fd, F_WRLCK, true) && fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
-      SameFile(opened, named)) {
+  if (Lock(fd, F_WRLCK, true) && fstat(fd, &opened) == 0 &&
+      fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
     return fd;
   }
   close(fd);
@@ -272,14 +278,14 @@ std::string FinalPath(const std::string& path) {
   return current;
 }
 
-int CreateUniqueFileBeside(const std::string& besidePath, std::string& path) {
+int CreateUniqueFileBeside(int directory, const std::string& besidePath, std::string& name, std::string& path) {
   static unsigned count = 0;
-  std::string directory = DirectoryPart(besidePath);
   RemoveStaleUniqueFiles(directory);
   std::string pid = std::to_string(getpid());
   for (int tries = 0; tries < kMostTries; ++tries) {
-    path = directory + kPrefix + pid + "-" + std::to_string(count++) + std::string(kSuffix);
-    int fd = CreateLocked(path);
+    name = kPrefix + pid + "-" + std::to_string(count++) + std::string(kSuffix);
+    path = DirectoryPart(besidePath) + name;
+    int fd = CreateLocked(directory, name);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;

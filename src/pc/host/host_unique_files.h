@@ -48,12 +48,13 @@ class SafePlace {
   std::string refusedLink_;
 };
 
-// Creates a new file, open for writing, in the directory of the path given (its
-// final part is only the place); path receives the new file's path. The file is
-// locked for as long as the descriptor stays open. Before creating it, files of
-// this kind in that directory that are stale (nobody holds their lock and they
-// were last written over a minute ago) are removed. Returns the descriptor, or -1
-// with errno set.
-int CreateUniqueFileBeside(const std::string& besidePath, std::string& path);
+// Creates a new file, open for writing, in the open directory (that of the
+// path given, whose final part is only the place); name receives the new file's
+// name in it and path its path. The file is locked for as long as the
+// descriptor stays open. Before creating it, files of this kind in that
+// directory that are stale (nobody holds their lock and they were last written
+// over a minute ago) are removed. Everything is done in the open directory, so
+// no link is followed on the way. Returns the descriptor, or -1 with errno set.
+int CreateUniqueFileBeside(int directory, const std::string& besidePath, std::string& name, std::string& path);
 
 }  // namespace pc

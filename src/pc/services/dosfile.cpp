@@ -29,6 +29,8 @@ constexpr int kEnd = -1;
 
 struct OpenFile {
   int fd = -1;
+  int directoryFd = -1;  // a unique file's directory, where DosReplace renames it from
+  std::string name;      // its name there
   int lockFd = -1;  // a read-write descriptor for the lock of a read-only handle
   bool awaitingLock = false;  // its lock is held elsewhere: nothing is written yet
   DosAccess access = DosAccess::Read;
@@ -405,6 +407,7 @@ void DosClose(int handle) {
   auto it = Files().find(handle);
   if (it == Files().end()) return;
   if (it->second.lockFd >= 0) close(it->second.lockFd);
+  if (it->second.directoryFd >= 0) close(it->second.directoryFd);
   close(it->second.fd);
   Files().erase(it);
 }
@@ -523,9 +526,13 @@ int DosCreateUnique(std::string_view beside, std::string& name) {
   ResolveSafely(place, PathFor(beside));
   std::string target = place.Path();
   int handle = NewHandle();
-  int fd = CreateUniqueFileBeside(target, name);
+  std::string inDirectory;
+  int fd = CreateUniqueFileBeside(place.Directory(), target, inDirectory, name);
   if (fd < 0) RaiseOpenError(name, errno);
   Register(handle, fd, name, DosAccess::Write);
+  OpenFile& file = Files()[handle];
+  file.directoryFd = fcntl(place.Directory(), F_DUPFD_CLOEXEC, 0);
+  file.name = inDirectory;
   return handle;
 }
 
@@ -562,7 +569,9 @@ void DosReplace(int handle, std::string_view name) {
     // file is not handed on to the door's own.
     if (fchmod(file.fd, old.st_mode & 0777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
   }
-  if (renameat(AT_FDCWD, file.path.c_str(), place.Directory(), place.Name().c_str()) != 0) {
+  int from = file.directoryFd >= 0 ? file.directoryFd : AT_FDCWD;
+  const std::string& fromName = file.directoryFd >= 0 ? file.name : file.path;
+  if (renameat(from, fromName.c_str(), place.Directory(), place.Name().c_str()) != 0) {
     int error = errno;
     if (StickyRefusal(error, place.Directory(), old)) {
       RaiseError(kErrPermissionDenied, target + ": another user's file in a sticky directory, which only its owner may replace");
