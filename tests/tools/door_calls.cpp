@@ -27,7 +27,7 @@ namespace {
 // A call on a pty as PlayACall makes it; with play the caller plays one game,
 // without it he only waits for the door to end.
 int RunACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
-             const std::string& program, bool play) {
+             const std::string& program, bool play, uid_t user = 0) {
   int master = -1, slave = -1;
   if (!OpenTerminalPty(master, slave)) return -1;
   std::vector<std::string> args = {"--com1", "stdio", "--drive", "D=" + nodeDir};
@@ -38,6 +38,7 @@ int RunACall(const std::string& doorDir, const std::string& nodeDir, const std::
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     close(err);
+    if (user != 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(125);
     setsid();
     dup2(slave, 0);
     dup2(slave, 1);
@@ -58,6 +59,11 @@ int RunACall(const std::string& doorDir, const std::string& nodeDir, const std::
 int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
               const std::string& program) {
   return RunACall(doorDir, nodeDir, extraArgs, program, true);
+}
+
+int PlayACallAs(uid_t user, const std::string& doorDir, const std::string& nodeDir,
+                const std::vector<std::string>& extraArgs) {
+  return RunACall(doorDir, nodeDir, extraArgs, ZORBELLA_BINARY, true, user);
 }
 
 int CallEndingAtStartUp(const std::string& doorDir, const std::string& nodeDir) {

@@ -3,6 +3,8 @@
 // whole game; and the score-file bytes those tests start from.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ std::string PrepareNode(const std::string& base, int node, const std::string& ca
 // unless another is given.
 int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std::vector<std::string>& extraArgs,
               const std::string& program = ZORBELLA_BINARY);
+
+// PlayACall with the door running as the given user (the test must be root).
+int PlayACallAs(uid_t user, const std::string& doorDir, const std::string& nodeDir,
+                const std::vector<std::string>& extraArgs);
 
 // A call on a pty as PlayACall makes it, whose caller only waits for the door
 // to end (at start-up); returns the door's exit status.
