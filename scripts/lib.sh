@@ -8,9 +8,9 @@ BUILD="$ROOT/build"
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev)
 # What the tests need besides: GoogleTest and libvterm (the tests' terminal), and
 # the programs the whole-process tests run: a headless browser and tidy (the
-# standings page), tmux (a sysop's terminal) and the Debian rlogin client (a
-# board's call).
-TEST_PACKAGES=(libgtest-dev libvterm-dev chromium-headless-shell tidy tmux rsh-redone-client)
+# standings page), tmux (a sysop's terminal), the Debian rlogin client (a
+# board's call) and strace (a tool killed at each of its writes).
+TEST_PACKAGES=(libgtest-dev libvterm-dev chromium-headless-shell tidy tmux rsh-redone-client strace)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 # Installs the Debian packages that are not there yet: the given ones, or PACKAGES.

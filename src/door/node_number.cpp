@@ -1,12 +1,23 @@
 // Taking a node number by its lock file.
 #include "door/node_number.h"
 
+#include "door/call_log.h"
+#include "pc/services/sysop_notes.h"
 #include "pc/services/dos.h"
 #include "pc/services/dosfile.h"
 
 namespace {
 
 constexpr char kNodeDirectory[] = "NODES";
+
+// A node whose lock file is a link someone else planted is skipped: the sysop
+// reads why on standard error and in the call log.
+void NoteRefusedNodeLock(int16_t node, const std::string& link) {
+  std::string what = "node " + std::to_string(node) + " skipped: " + link +
+                     " is a symbolic link owned by another user, not followed";
+  pc::NoteForSysop(what);
+  LogNote(what);
+}
 
 }  // namespace
 
@@ -19,7 +30,11 @@ std::string NodeLockFileName(int16_t node) {
 int16_t TakeNodeNumber(int16_t most) {
   if (!pc::DosMakeDirectory(kNodeDirectory)) return -1;
   for (int16_t node = 1; node <= most; ++node) {
-    if (pc::DosHoldFileLock(NodeLockFileName(node))) return node;
+    std::string refused;
+    if (pc::DosHoldFileLock(NodeLockFileName(node), &refused)) return node;
+    if (refused.empty()) continue;
+    NoteRefusedNodeLock(node, refused);
+    if (refused.size() < 4 || refused.compare(refused.size() - 4, 4, ".LCK") != 0) return -1;  // NODES itself
   }
   return 0;
 }

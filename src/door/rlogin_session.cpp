@@ -30,6 +30,7 @@ constexpr char kAccessDenied[] = "Access denied";
 constexpr char kNodesBusy[] = "All nodes are busy; please call again later.";
 constexpr char kNotSetUp[] = "This door server is not set up; please call again later.";
 constexpr char kBadHandshake[] = "Bad rlogin handshake.";
+constexpr size_t kLongestAlias = 25;  // what a score record keeps of a name
 
 std::string Fact(const pc::LineFacts& facts, const std::string& name) {
   auto it = facts.find(name);
@@ -96,6 +97,13 @@ const HostBoard& BoardOrRefuse(const HostConfigData& config, const pc::LineFacts
     RefuseCall(kAccessDenied, who + ": wrong secret");
   }
   if (!AddressAllowed(*board, PeerAddress())) RefuseCall(kAccessDenied, who + ": address not allowed");
+  // The record keeps 25 characters of a name: two longer aliases that agree in
+  // those would share one record.
+  if (alias.size() > kLongestAlias) {
+    std::string longest = std::to_string(kLongestAlias) + " characters";
+    RefuseCall("Your name is longer than " + longest + "; please call with a shorter one.",
+               who + ": alias longer than " + longest);
+  }
   return *board;
 }
 

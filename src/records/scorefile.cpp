@@ -12,14 +12,24 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
 #include "records/board_files.h"
+#include "records/score_journal.h"
 
 CallerStatsData CallerStats;
 int16_t callerRecordNo;
 int16_t recordCount;
 PlayerRecord recordBuffer;
+int16_t gameTotal;
 std::vector<PlayerRecord> PlayerTable;
 
 namespace {
+
+// The caller's record as the last LoadPlayer found it, which the game's counts
+// in recordBuffer started from; found is false when the caller had none.
+struct LoadedRecord {
+  bool found = false;
+  CallerStatsData stats;
+};
+LoadedRecord loaded;
 
 constexpr int16_t kMostRecords = INT16_MAX;
 constexpr int32_t kLockWaitSeconds = 10;  // how long another program may hold the lock
@@ -68,14 +78,16 @@ void LockScoreFile(int handle) {
   pc::RaiseError(pc::kErrPathFileAccess, std::string(ScoreFileName()) + ": not a regular file");
 }
 
-// Opens ZORSCORE.DAT for reading and writing (created empty when missing) and
-// waits until this node holds the file's lock. A device or a pipe in its place
+// Opens ZORSCORE.DAT for reading and writing (created empty when missing),
+// waits until this node holds the file's lock and finishes an edit of the
+// sysop's tools that was stopped half-way. A device or a pipe in its place
 // would take the records and keep none: that is a path/file access error.
 int OpenScoreFile() {
   int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   try {
     if (pc::DosIsDevice(handle)) RaiseNotARegularFile();
     LockScoreFile(handle);
+    RollScoreJournalForward(handle, ScoreFileName());
   } catch (...) {
     CloseAfterError(handle);
     throw;
@@ -130,33 +142,91 @@ std::vector<PlayerRecord> RecordsOf(const std::string& bytes) {
 
 int16_t RecordsIn(const std::string& bytes) { return static_cast<int16_t>(bytes.size() / kPlayerRecordSize); }
 
+// The caller's record in the file as read just now (the last one with the
+// caller's name), 0 when there is none.
+int16_t FindByName(const std::string& bytes, std::string_view key) {
+  int16_t found = 0;
+  for (int n = 1; n <= RecordsIn(bytes); ++n) {
+    const char* record = bytes.data() + static_cast<size_t>(n - 1) * kPlayerRecordSize;
+    if (NameHasKey(std::string_view(record, kPlayerNameLength), key)) found = static_cast<int16_t>(n);
+  }
+  return found;
+}
+
 // Finds the caller's record (the last one with the caller's name) and loads it.
 void TakeCallerFrom(const std::string& bytes) {
-  std::string key = CallersNameKey();
   recordCount = RecordsIn(bytes);
-  for (int n = 1; n <= recordCount; ++n) {
-    const char* record = bytes.data() + static_cast<size_t>(n - 1) * kPlayerRecordSize;
-    if (!NameHasKey(std::string_view(record, kPlayerNameLength), key)) continue;
-    callerRecordNo = static_cast<int16_t>(n);
+  callerRecordNo = FindByName(bytes, CallersNameKey());
+  if (callerRecordNo != 0) {
+    const char* record = bytes.data() + static_cast<size_t>(callerRecordNo - 1) * kPlayerRecordSize;
     CallerStats = {GetInt16(record + 25), GetInt16(record + 27), GetInt16(record + 29), GetInt16(record + 31)};
   }
+  loaded = {callerRecordNo != 0, CallerStats};
 }
 
 void FindCaller(int handle) { TakeCallerFrom(ReadRecordBytes(handle, CountRecords(handle))); }
 
-// The record number SavePlayer writes: the caller's own record, or the next one
-// after the last. A record number beyond the end of the file (the file was reset
-// since the game began) appends too, so no gap of empty records is left.
-int16_t RecordToWrite(int16_t count) {
-  if (callerRecordNo >= 1 && callerRecordNo <= count) return callerRecordNo;
-  if (count == kMostRecords) pc::RaiseError(pc::kErrOverflow);
-  return static_cast<int16_t>(count + 1);
+int16_t AtMost32767(int32_t count) { return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count); }
+
+// What the game adds to a count: recordBuffer's count less the one loaded.
+int16_t Added(int16_t now, int16_t game, int16_t before) {
+  return AtMost32767(static_cast<int32_t>(now) + game - before);
 }
 
-void WriteCaller(int handle) {
-  int16_t n = RecordToWrite(CountRecords(handle));
+// The game's best total: recordBuffer's best when the game raised it, else the
+// game's own total.
+int16_t GameBest() {
+  return recordBuffer.hiScore > loaded.stats.hiScore ? recordBuffer.hiScore : gameTotal;
+}
+
+// The record to write when the file holds the caller's record now: that record
+// with the game added, so games of the same caller on other nodes, and the
+// sysop's edits meanwhile, all stay counted.
+PlayerRecord WithTheGame(const PlayerRecord& now) {
+  const CallerStatsData& was = loaded.stats;
+  PlayerRecord record{FixedName(recordBuffer.name), Added(now.won, recordBuffer.won, was.won),
+                      Added(now.lost, recordBuffer.lost, was.lost), Added(now.tied, recordBuffer.tied, was.tied),
+                      now.hiScore};
+  int16_t best = GameBest();
+  if (best > record.hiScore) record.hiScore = best;
+  return record;
+}
+
+// The record to append when the file holds none of the caller's: a first
+// visit's recordBuffer, or, when the caller's record went away during the game
+// (deleted or renamed by the sysop), a new record holding this game alone.
+PlayerRecord NewRecord() {
+  if (!loaded.found) return recordBuffer;
+  PlayerRecord none{FixedName(recordBuffer.name)};
+  PlayerRecord record = WithTheGame(none);
+  record.hiScore = GameBest();
+  return record;
+}
+
+// Writes one record at its place; an append that cannot be written whole is cut
+// off again by the file service, so the file keeps its old length.
+void WriteRecordAt(int handle, int16_t n, const PlayerRecord& record) {
   pc::DosSeek(handle, static_cast<int32_t>(n - 1) * kPlayerRecordSize, pc::DosWhence::Start);
-  pc::DosWrite(handle, PlayerRecordBytes(recordBuffer));
+  pc::DosWrite(handle, PlayerRecordBytes(record));
+}
+
+// Finds the caller's record by name in the file as it is under the lock now
+// (other nodes and the sysop's tools may have changed it since the game began)
+// and writes the game into it, or appends a record when there is none.
+void WriteCaller(int handle) {
+  std::string bytes = ReadRecordBytes(handle, CountRecords(handle));
+  int16_t count = RecordsIn(bytes);
+  int16_t n = FindByName(bytes, WithoutTrailingBlanks(FixedName(recordBuffer.name)));
+  PlayerRecord record;
+  if (n != 0) {
+    record = WithTheGame(PlayerRecordFromBytes(bytes.data() + static_cast<size_t>(n - 1) * kPlayerRecordSize));
+  } else {
+    if (count == kMostRecords) pc::RaiseError(pc::kErrOverflow);
+    n = static_cast<int16_t>(count + 1);
+    record = NewRecord();
+  }
+  WriteRecordAt(handle, n, record);
+  loaded = {true, {recordBuffer.won, recordBuffer.lost, recordBuffer.tied, recordBuffer.hiScore}};
   recordCount = n;
 }
 
@@ -201,7 +271,13 @@ PlayerRecord PlayerRecordFromBytes(const char* bytes) {
 }
 
 bool ScoreFileIsRegular() {
-  int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  int handle;
+  try {
+    handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+  } catch (const pc::RuntimeError& error) {
+    if (error.number == pc::kErrPathFileAccess) return false;  // a directory
+    throw;
+  }
   bool device = pc::DosIsDevice(handle);
   pc::DosClose(handle);
   return !device;
@@ -244,5 +320,7 @@ void ResetRecordsState() {
   callerRecordNo = 0;
   recordCount = 0;
   recordBuffer = {};
+  gameTotal = 0;
+  loaded = {};
   PlayerTable.clear();
 }

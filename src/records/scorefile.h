@@ -29,6 +29,10 @@ extern CallerStatsData CallerStats;
 extern int16_t callerRecordNo;
 extern int16_t recordCount;
 extern PlayerRecord recordBuffer;
+// The caller's total in the game just finished, set by the game's end beside
+// recordBuffer: the best score of a record made anew for the game when the
+// caller's own went away during it.
+extern int16_t gameTotal;
 // Entries 1 to recordCount are PlayerTable[0] to PlayerTable[recordCount - 1].
 extern std::vector<PlayerRecord> PlayerTable;
 
@@ -49,13 +53,19 @@ std::string PlayerRecordBytes(const PlayerRecord& record);
 PlayerRecord PlayerRecordFromBytes(const char* bytes);
 
 // False when ZORSCORE.DAT is something other than a file on the disk (a device,
-// a pipe, a link to one): records saved there would be lost. A missing file is
+// a pipe, a directory, a link to one): records saved there would be lost. A missing file is
 // created empty. Other errors are run-time errors as in LoadPlayer.
 bool ScoreFileIsRegular();
 
 // Makes PlayerTable hold one empty entry (program start).
 void CreatePlayerTable();
 void LoadPlayer();
+// Writes the game into the caller's record as the file holds it at that moment,
+// found again by name under the file's lock: recordBuffer's counts less those
+// LoadPlayer found are added to it, and its best score is raised to the game's.
+// With no record of the caller's name in the file, one is appended: recordBuffer
+// on a first visit, else (the sysop deleted or renamed the record meanwhile) a
+// record holding this game alone.
 void SavePlayer();
 void LoadAllPlayers();
 // The whole records of the file as its bytes, in one read: recordCount set as

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -101,6 +102,16 @@ void GiveToOwnerOf(int fd, const struct stat& file) {
   if (fchown(fd, file.st_uid, file.st_gid) != 0) return;
 }
 
+// Makes a new name in the directory last as long as the file.
+void SyncDirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 }  // namespace
 
 std::string TrimmedName(const StoredRecord& record) {
@@ -159,10 +170,82 @@ bool ScoreStore::Open(const std::string& path, std::string& message) {
     message = errno == EWOULDBLOCK ? path + ": locked elsewhere for 10 s" : Why(path, errno);
     return false;
   }
+  if (!RollJournalForward(message)) return false;
   if (!ReadAll(fd_, bytes_)) {
     message = Why(path, errno);
     return false;
   }
+  return true;
+}
+
+// A journal is trusted when root, this user or the score file's owner wrote it;
+// another user's is left alone.
+bool ScoreStore::RollJournalForward(std::string& message) {
+  std::string name = ScoreJournalName(path_);
+  int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return true;
+  if (fd < 0) {
+    message = Why(name, errno);
+    return false;
+  }
+  struct stat journal {};
+  struct stat file {};
+  std::string bytes;
+  bool trusted = fstat(fd, &journal) == 0 && fstat(fd_, &file) == 0 && S_ISREG(journal.st_mode) &&
+                 (journal.st_uid == 0 || journal.st_uid == geteuid() || journal.st_uid == file.st_uid);
+  bool read = trusted && ReadAll(fd, bytes);
+  close(fd);
+  if (!trusted) return true;
+  ScoreEdit edit;
+  if (read && EditFromJournal(bytes, edit) && !Apply(edit)) {
+    message = Why(path_, errno);
+    return false;
+  }
+  unlink(name.c_str());
+  return true;
+}
+
+bool ScoreStore::WriteJournal(const std::string& name, const ScoreEdit& edit, std::string& message) {
+  struct stat file {};
+  if (fstat(fd_, &file) != 0) {
+    message = Why(path_, errno);
+    return false;
+  }
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file.st_mode & 0666);
+  if (fd < 0) {
+    message = Why(name, errno);
+    return false;
+  }
+  GiveToOwnerOf(fd, file);
+  bool written = WriteAllAt(fd, JournalBytes(edit), 0) && fsync(fd) == 0;
+  int error = errno;
+  close(fd);
+  if (written) SyncDirectoryOf(name);
+  if (!written) {
+    unlink(name.c_str());
+    message = Why(name, error);
+  }
+  return written;
+}
+
+bool ScoreStore::Apply(const ScoreEdit& edit) {
+  for (const ScoreEdit::Piece& piece : edit.pieces) {
+    if (!WriteAllAt(fd_, piece.bytes, static_cast<off_t>(piece.offset))) return false;
+  }
+  return ftruncate(fd_, static_cast<off_t>(edit.length)) == 0 && fsync(fd_) == 0;
+}
+
+// The journal first, synced; then the edit; then the journal goes. An edit that
+// fails half-way stays journalled, for the next program to finish.
+bool ScoreStore::Edit(const ScoreEdit& edit, std::string& message) {
+  std::string name = ScoreJournalName(path_);
+  if (!WriteJournal(name, edit, message)) return false;
+  if (!Apply(edit)) {
+    message = Why(path_, errno);
+    return false;
+  }
+  unlink(name.c_str());
+  bytes_ = EditedBytes(bytes_, edit);
   return true;
 }
 
@@ -195,21 +278,14 @@ bool ScoreStore::Backup(std::string& name, std::string& message) {
 }
 
 bool ScoreStore::Rewrite(const std::string& bytes, std::string& message) {
-  if (!WriteAllAt(fd_, bytes, 0) || ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0 || fsync(fd_) != 0) {
-    message = Why(path_, errno);
-    return false;
-  }
-  bytes_ = bytes;
-  return true;
+  return Edit(EditBetween(bytes_, bytes), message);
 }
 
 bool ScoreStore::WriteAt(size_t offset, const std::string& bytes, std::string& message) {
-  if (!WriteAllAt(fd_, bytes, static_cast<off_t>(offset)) || fsync(fd_) != 0) {
-    message = Why(path_, errno);
-    return false;
-  }
-  bytes_.replace(offset, bytes.size(), bytes);
-  return true;
+  ScoreEdit edit;
+  edit.pieces.push_back({static_cast<uint32_t>(offset), bytes});
+  edit.length = static_cast<uint32_t>(std::max(bytes_.size(), offset + bytes.size()));
+  return Edit(edit, message);
 }
 
 }  // namespace tools

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "records/score_journal.h"
+
 namespace tools {
 
 // One 33-byte record as stored.
@@ -35,8 +37,9 @@ class ScoreStore {
   ScoreStore(const ScoreStore&) = delete;
   ScoreStore& operator=(const ScoreStore&) = delete;
 
-  // Opens and locks the file at path; false with a message when it cannot (a
-  // missing file is not opened, and Missing() says so).
+  // Opens and locks the file at path and finishes an edit a journal beside it
+  // tells of; false with a message when it cannot (a missing file is not
+  // opened, and Missing() says so).
   bool Open(const std::string& path, std::string& message);
   bool Missing() const { return missing_; }
 
@@ -49,14 +52,20 @@ class ScoreStore {
   // the file's owner and mode; name receives its path.
   bool Backup(std::string& name, std::string& message);
 
-  // Puts bytes in the file's place, in place: written from the start, the file
-  // then cut to their length.
+  // Puts bytes in the file's place, in place: the records that differ written,
+  // the file then cut to their length. Like WriteAt, through the journal, so an
+  // edit stopped half-way is finished by the next program that opens the file.
   bool Rewrite(const std::string& bytes, std::string& message);
 
   // Writes bytes at an offset of the file, in place.
   bool WriteAt(size_t offset, const std::string& bytes, std::string& message);
 
  private:
+  bool RollJournalForward(std::string& message);
+  bool Edit(const ScoreEdit& edit, std::string& message);
+  bool WriteJournal(const std::string& name, const ScoreEdit& edit, std::string& message);
+  bool Apply(const ScoreEdit& edit);
+
   int fd_ = -1;
   bool missing_ = false;
   std::string path_;

@@ -180,9 +180,9 @@ int Rename(const Invocation& run) {
       return Failed("a player named \"" + run.words[1] + "\" is there already");
   }
   std::string name = to + std::string(kNameSize - to.size(), ' ');
-  for (size_t n : found) {
-    if (!store.WriteAt(n * kRecordSize, name, message)) return Failed(message);
-  }
+  std::string renamed = store.Bytes();
+  for (size_t n : found) renamed.replace(n * kRecordSize, kNameSize, name);
+  if (!store.Rewrite(renamed, message)) return Failed(message);
   std::printf("renamed %zu record(s)%s\n", found.size(), WhichRecords(found).c_str());
   return kDone;
 }

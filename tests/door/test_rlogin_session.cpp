@@ -161,6 +161,8 @@ TEST_F(RloginCall, EveryWayACallMayNotPlayIsRefusedWithNothingWritten) {
       {Handshake("bob", "[ABC]J\x01oe", "ansi"), "203.0.113.9", "Bad rlogin handshake.", "control character"},
       {"\0"s + std::string(600, 'x'), "203.0.113.9", "Bad rlogin handshake.", "longer than 512 bytes"},
       {"\0bob\0[ABC]Jo"s, "203.0.113.9", "No rlogin handshake within 10 seconds.", "within 10 seconds"},
+      {Handshake("bob", "[ABC]" + std::string(26, 'J'), "ansi"), "203.0.113.9",
+       "Your name is longer than 25 characters; please call with a shorter one.", "alias longer than 25"},
   };
   for (const Case& c : cases) {
     ResetProgramState();
@@ -219,6 +221,7 @@ TEST_F(RloginCall, AddressesWithinABoardsPrefixesAndTheSecretAreLetIn) {
       {"x", "[NET]Joe", "198.51.100.7", "Net Board"},
       {"x", "[V6]Joe", "2001:db8:1::5", "Six Board"},
       {"x", "Joe", "203.0.113.9", "Local Board"},
+      {"x", "[ABC]" + std::string(25, 'J'), "203.0.113.9", "Alpha Board"},  // as long as a record's name
   };
   for (const Case& c : cases) {
     ResetProgramState();

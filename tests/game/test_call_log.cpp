@@ -296,6 +296,8 @@ TEST_P(ScoreFileKinds, IsAStartUpErrorAndNoGame) {
   std::string score = machine.Dir() + "/ZORSCORE.DAT";
   if (std::string(GetParam()) == "fifo") {
     ASSERT_EQ(mkfifo(score.c_str(), 0644), 0);
+  } else if (std::string(GetParam()) == "directory") {
+    ASSERT_EQ(mkdir(score.c_str(), 0755), 0);
   } else {
     ASSERT_EQ(symlink(GetParam(), score.c_str()), 0);
   }
@@ -310,9 +312,10 @@ TEST_P(ScoreFileKinds, IsAStartUpErrorAndNoGame) {
       << machine.ReadFile("calls.log");
 }
 
-INSTANTIATE_TEST_SUITE_P(Log, ScoreFileKinds, ::testing::Values("/dev/zero", "/dev/null", "fifo"),
+INSTANTIATE_TEST_SUITE_P(Log, ScoreFileKinds, ::testing::Values("/dev/zero", "/dev/null", "fifo", "directory"),
                          [](const auto& info) {
                            std::string name = info.param;
+                           if (name == "directory") return std::string("Directory");
                            return name == "fifo" ? std::string("Fifo") : name == "/dev/zero" ? std::string("DevZero") : std::string("DevNull");
                          });
 

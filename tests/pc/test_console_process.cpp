@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -461,6 +465,104 @@ TEST(ConsoleProcess, ADoorOnATerminalGivenConsoleServesItThere) {
   door.Signal(SIGTERM);
   EXPECT_EQ(door.End(master), 143);
   for (int fd : {master, callerMaster, callerSlave}) close(fd);
+}
+
+// A console socket that is no door's: NODE1.SOCK in dir, open to everyone,
+// listened on as user; whatever reaches it goes to a pipe the test reads.
+class FakeConsole {
+ public:
+  FakeConsole(const std::string& dir, uid_t user, bool bindAsUser) {
+    if (pipe(received_) != 0) return;
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) Serve(dir + "/NODE1.SOCK", user, bindAsUser, ready[1]);
+    close(ready[1]);
+    close(received_[1]);
+    char byte = 0;
+    ok = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~FakeConsole() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(received_[0]);
+  }
+
+  // What clients sent it so far.
+  std::string Received() {
+    std::string bytes;
+    ReadSome(received_[0], bytes, 300);
+    return bytes;
+  }
+
+  bool ok = false;
+
+ private:
+  [[noreturn]] void Serve(const std::string& path, uid_t user, bool bindAsUser, int ready) {
+    close(received_[0]);
+    signal(SIGPIPE, SIG_IGN);  // a client gone before its prompt
+    if (bindAsUser && (setgid(user) != 0 || setuid(user) != 0)) _exit(125);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(124);
+    chmod(path.c_str(), 0777);
+    if (!bindAsUser && (setgid(user) != 0 || setuid(user) != 0)) _exit(125);
+    if (listen(fd, 8) != 0) _exit(123);  // the socket's peer is who listens
+    (void)!write(ready, "r", 1);
+    for (;;) {
+      int client = accept(fd, nullptr, nullptr);
+      if (client < 0) continue;
+      (void)!write(client, "password: ", 10);
+      char buffer[256];
+      for (ssize_t n; (n = read(client, buffer, sizeof buffer)) > 0;) (void)!write(received_[1], buffer, n);
+      close(client);
+    }
+  }
+
+  pid_t pid_ = -1;
+  int received_[2] = {-1, -1};
+};
+
+// attach checks the console directory and the socket's peer before it sends a
+// byte: another user's socket gets nothing, not even the hello.
+TEST(ConsoleProcess, AttachSendsNothingToASocketThatNoDoorOfTheDoorsUserServes) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to be a second user";
+  constexpr uid_t kOther = 12345;
+  TempDirectory dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // the other user reaches his directory
+  struct Case {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+    bool bindAsOther;
+    const char* said;
+  } cases[] = {
+      {"a 0755 directory of another user", 0755, kOther, true, "is open to other users"},
+      {"a 0700 directory of another user", 0700, kOther, true, "belongs to user 12345"},
+      {"root's directory, served by another user", 0700, 0, false, "served by user 12345"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string consoleDir = dir.Path() + "/console" + std::to_string(n++);
+    ASSERT_EQ(mkdir(consoleDir.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(consoleDir.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(consoleDir.c_str(), c.owner, c.owner), 0);
+    FakeConsole fake(consoleDir, kOther, c.bindAsOther);
+    ASSERT_TRUE(fake.ok) << c.what;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"attach", "--console", consoleDir, "1"},
+                                                 std::vector<std::string>{"attach", "--console", consoleDir},
+                                                 std::vector<std::string>{"attach", "--console", consoleDir, "--list"}}) {
+      PipedRun run = RunWithPipes(args);
+      EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
+      EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
+      EXPECT_EQ(fake.Received(), "") << c.what << " " << args.back();
+    }
+  }
 }
 
 TEST(ConsoleProcess, AttachWithBadOptionsOrNoDoorSaysSo) {

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,6 +255,39 @@ TEST(DoorServer, ABoardsCallerPlaysAWholeGameOverASocketPairAndHisRecordIsTheBoa
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/ZORSCORE.DAT"));
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/ZORBELL.CFG"));
   EXPECT_EQ(ReadText(errPath), "");
+}
+
+// Another user plants his link as node 1's lock file in a shared NODES: the
+// door neither follows it nor locks what it names; it takes node 2 and says so.
+TEST(DoorServer, ANodeLockFileThatIsAnotherUsersLinkIsSkippedAndNoted) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's link needs root to make";
+  ServerDirectory dir;
+  std::string nodes = dir.Path() + "/NODES";
+  ASSERT_TRUE(std::filesystem::create_directory(nodes));
+  ASSERT_EQ(chmod(nodes.c_str(), 01777), 0);
+  std::string victim = dir.Path() + "/victim.txt";
+  WriteText(victim, "precious");
+  std::string link = nodes + "/NODE1.LCK";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  std::string errPath = dir.Path() + "/stderr.txt";
+  auto door = StartDoorOnSocket(dir.Path(), pair[1], errPath);
+  close(pair[1]);
+  BoardCall call;
+  call.client = "anyone";
+  call.server = "[NODEX]Joe";
+  Send(pair[0], Handshake(call.client, call.server, call.terminal));
+  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "Version 2.07", std::chrono::seconds(30))) << call.seen;
+  EXPECT_NE(NodeHolder(dir.Path(), 2), 0);  // the call is on node 2
+  close(pair[0]);
+  door->End();
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::string err = ReadText(errPath);
+  EXPECT_NE(err.find("node 1 skipped: NODES/NODE1.LCK is a symbolic link owned by another user"), std::string::npos)
+      << err;
 }
 
 TEST(DoorServer, RefusedCallsGetTheByte1AndAReasonStatus1AndTheirAddressOnStandardError) {

@@ -337,7 +337,8 @@ TEST(LineStandardError, WhenItIsTheCallersSocketTheFailureReportStaysOffIt) {
     TempDirectory dir;
     PrepareDoor(dir.Path());
     WriteText(dir.Path() + "/DOOR32.SYS", Door32SysText(2, kHandle, "2400", "ERRA ERROR", 1));
-    mkdir((dir.Path() + "/ZORSCORE.DAT").c_str(), 0755);  // the score file cannot be read
+    // the score file cannot be opened: it names a file in a directory that is not there
+    symlink("NODIR/ZORSCORE.DAT", (dir.Path() + "/ZORSCORE.DAT").c_str());
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
     BbsDoor door(dir.Path(), {"--com1", line}, fds[1], fds[1]);

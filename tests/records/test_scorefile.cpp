@@ -1,4 +1,5 @@
 // ZORSCORE.DAT: the record's bytes, finding the caller, appending and rewriting.
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -130,6 +131,7 @@ TEST_F(ScoreFileTest, WithTwoRecordsOfTheCallerTheLastCountsAndIsRewritten) {
   EXPECT_EQ(ScoreFile(), first + other + RecordBytes("JOHN DOE", 6, 6, 7, 400));
 }
 
+// The reset stands: the caller's history is gone, and his record holds this game.
 TEST_F(ScoreFileTest, ReturningCallersRecordWhoseFileWasResetIsAppendedWithoutAGap) {
   WriteScoreFile(RecordBytes("ANN", 1, 1, 1, 10) + RecordBytes("JOHN DOE", 1, 0, 0, 90));
   LoadPlayer();
@@ -137,10 +139,70 @@ TEST_F(ScoreFileTest, ReturningCallersRecordWhoseFileWasResetIsAppendedWithoutAG
 
   WriteScoreFile("");  // the sysop resets the file during the game
   FillBuffer("JOHN DOE", 2, 0, 0, 90);
+  gameTotal = 75;
   SavePlayer();
   EXPECT_EQ(recordCount, 1);
-  EXPECT_EQ(ScoreFile(), RecordBytes("JOHN DOE", 2, 0, 0, 90));
+  EXPECT_EQ(ScoreFile(), RecordBytes("JOHN DOE", 1, 0, 0, 75));
 }
+
+// The sysop's tools change the file while a caller plays; the game's end finds
+// the caller's record again by name and adds the game to what it holds then.
+struct EditCase {
+  const char* what;
+  const char* caller;
+  std::string before;       // the file when the game begins
+  std::string edited;       // the file after the sysop's edit during the game
+  int16_t won, lost, tied;  // the game's outcome
+  int16_t total;
+  std::string after;        // the file the game's end leaves
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.what; }
+
+class EditDuringGameTest : public RecordsTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditDuringGameTest, TheGameLandsOnTheCallersRecordAsTheFileHoldsItNow) {
+  const EditCase& c = GetParam();
+  WriteScoreFile(c.before);
+  DoorSession.FullName = c.caller;
+  LoadPlayer();
+  WriteScoreFile(c.edited);
+  FillBuffer(c.caller, static_cast<int16_t>(CallerStats.won + c.won), static_cast<int16_t>(CallerStats.lost + c.lost),
+             static_cast<int16_t>(CallerStats.tied + c.tied), std::max(CallerStats.hiScore, c.total));
+  gameTotal = c.total;
+  SavePlayer();
+  EXPECT_EQ(ScoreFile(), c.after);
+}
+
+const std::string kAlice = RecordBytes("ALICE", 4, 4, 0, 300);
+const std::string kCarol = RecordBytes("CAROL", 2, 1, 0, 200);
+const std::string kDave = RecordBytes("DAVE", 7, 0, 1, 400);
+const std::string kBob = RecordBytes("BOB", 5, 5, 5, 250);
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditDuringGameTest,
+    ::testing::Values(
+        // ALICE deleted while CAROL plays: CAROL moves down a record, DAVE stays.
+        EditCase{"another deleted", "CAROL", kAlice + kCarol + kDave, kCarol + kDave, 1, 0, 0, 150,
+                 RecordBytes("CAROL", 3, 1, 0, 200) + kDave},
+        // BOB renamed ROBERT during BOB's game: the rename stands, and BOB's game
+        // is a record of its own under the name he played with.
+        EditCase{"the caller renamed", "BOB", kAlice + kBob, kAlice + RecordBytes("ROBERT", 5, 5, 5, 250), 0, 1, 0,
+                 120, kAlice + RecordBytes("ROBERT", 5, 5, 5, 250) + RecordBytes("BOB", 0, 1, 0, 120)},
+        // The caller deleted: his history stays deleted, this game is counted.
+        EditCase{"the caller deleted", "CAROL", kAlice + kCarol + kDave, kAlice + kDave, 0, 0, 1, 90,
+                 kAlice + kDave + RecordBytes("CAROL", 0, 0, 1, 90)},
+        // The same caller finished a game on another node meanwhile: both count.
+        EditCase{"another node's game", "CAROL", kAlice + kCarol, kAlice + RecordBytes("CAROL", 3, 1, 0, 260), 0, 1,
+                 0, 220, kAlice + RecordBytes("CAROL", 3, 2, 0, 260)},
+        EditCase{"a new best on both nodes", "CAROL", kCarol, RecordBytes("CAROL", 3, 1, 0, 260), 1, 0, 0, 280,
+                 RecordBytes("CAROL", 4, 1, 0, 280)},
+        // A first-time caller's first game on two nodes: one record, both games.
+        EditCase{"first games on two nodes", "DAVE", kAlice, kAlice + RecordBytes("DAVE", 1, 0, 0, 100), 0, 1, 0,
+                 90, kAlice + RecordBytes("DAVE", 1, 1, 0, 100)},
+        // A count already at 32767 stays there.
+        EditCase{"a full count", "CAROL", kCarol, RecordBytes("CAROL", 32767, 1, 0, 200), 1, 0, 0, 10,
+                 RecordBytes("CAROL", 32767, 1, 0, 200)}));
 
 TEST_F(ScoreFileTest, LoadAllPlayersReadsEveryWholeRecordInFileOrder) {
   WriteScoreFile(RecordBytes("ANN", 1, 0, 0, 10) + RecordBytes("BOB", 0, 1, 0, 20) +

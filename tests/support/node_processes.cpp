@@ -32,8 +32,17 @@ NodeProcesses::~NodeProcesses() {
   }
 }
 
+void NodeProcesses::Kill(int node) {
+  pid_t& pid = pids_.at(static_cast<size_t>(node));
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
 void NodeProcesses::ExpectAllSucceeded() {
   for (pid_t& pid : pids_) {
+    if (pid <= 0) continue;
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     pid = -1;

@@ -23,7 +23,11 @@ class NodeProcesses {
   NodeProcesses& operator=(const NodeProcesses&) = delete;
 
   // Waits for every node; a test failure for each that did not exit with 0.
+  // A node killed on purpose is not waited for.
   void ExpectAllSucceeded();
+
+  // Kills a node (SIGKILL) and reaps it, as a crashing machine would end it.
+  void Kill(int node);
 
  private:
   std::vector<pid_t> pids_;

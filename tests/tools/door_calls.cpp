@@ -64,8 +64,9 @@ int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std:
   return RunACall(doorDir, nodeDir, extraArgs, program, true);
 }
 
-int PlayACallAs(unsigned uid, unsigned gid, const std::string& doorDir, const std::string& nodeDir) {
-  return RunACall(doorDir, nodeDir, {}, ZORBELLA_BINARY, true, static_cast<int>(uid), static_cast<int>(gid));
+int PlayACallAs(unsigned uid, unsigned gid, const std::string& doorDir, const std::string& nodeDir,
+                const std::vector<std::string>& extraArgs) {
+  return RunACall(doorDir, nodeDir, extraArgs, ZORBELLA_BINARY, true, static_cast<int>(uid), static_cast<int>(gid));
 }
 
 int CallEndingAtStartUp(const std::string& doorDir, const std::string& nodeDir) {

@@ -3,6 +3,8 @@
 // whole game; and the score-file bytes those tests start from.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +25,8 @@ int PlayACall(const std::string& doorDir, const std::string& nodeDir, const std:
               const std::string& program = ZORBELLA_BINARY);
 
 // PlayACall with the door run as the given user and group (the test is root).
-int PlayACallAs(unsigned uid, unsigned gid, const std::string& doorDir, const std::string& nodeDir);
+int PlayACallAs(unsigned uid, unsigned gid, const std::string& doorDir, const std::string& nodeDir,
+                const std::vector<std::string>& extraArgs = {});
 
 // A call on a pty as PlayACall makes it, whose caller only waits for the door
 // to end (at start-up); returns the door's exit status.

@@ -140,10 +140,18 @@ std::vector<ServedNode> Matching(const std::vector<ServedNode>& nodes, const std
 }
 
 // A connection to a live door on the socket; -1 for a dead door's socket. A
-// socket the sysop may not reach is reported (refused is then set).
-int ConnectLive(const ServedNode& served, bool& refused) {
+// socket the sysop may not reach, or served by someone other than root or the
+// directory's owner, is reported (refused is then set), with nothing sent.
+int ConnectLive(const ServedNode& served, unsigned directoryOwner, bool& refused) {
   int fd = ConnectToConsole(served.path);
-  if (fd >= 0) return fd;
+  std::string reason;
+  if (fd >= 0 && ConsolePeerTrusted(fd, directoryOwner, reason)) return fd;
+  if (fd >= 0) {
+    close(fd);
+    Say("node " + served.label + " not attached: " + reason);
+    refused = true;
+    return -1;
+  }
   if (errno == EACCES || errno == EPERM) {
     Say("cannot reach the console of node " + served.label + ": " + std::strerror(errno));
     refused = true;
@@ -182,20 +190,37 @@ bool AskListing(int fd, CallListing& listing) {
   return type == WireType::kCallFacts && ReadCallListingPayload(payload, listing);
 }
 
+// The served nodes of a console directory that may be trusted; false with the
+// reason said when the directory cannot be read or trusted. A missing directory
+// has none (missing is then set).
+bool TrustedNodes(const std::string& directory, std::vector<ServedNode>& nodes, unsigned& owner, bool& missing) {
+  std::string reason;
+  nodes.clear();
+  missing = false;
+  if (!ConsoleDirectoryTrusted(directory, owner, reason)) {
+    missing = errno == ENOENT;
+    if (!missing) Say(reason + "; not attached");
+    return missing;
+  }
+  if (ListServedNodes(directory, nodes, reason)) return true;
+  Say(reason);
+  return false;
+}
+
 int List(const std::string& directory, bool json) {
   std::vector<ServedNode> nodes;
-  std::string reason;
-  if (!ListServedNodes(directory, nodes, reason)) {
-    Say(errno == ENOENT ? "no console directory " + directory +
-                              ": no door has served a console here (run it in the door's directory, or give "
-                              "--console DIR)"
-                        : reason);
+  unsigned owner = 0;
+  bool missing = false;
+  if (!TrustedNodes(directory, nodes, owner, missing)) return kCannotAttach;
+  if (missing) {
+    Say("no console directory " + directory +
+        ": no door has served a console here (run it in the door's directory, or give --console DIR)");
     return kCannotAttach;
   }
   bool refused = false;
   std::vector<std::string> lines;
   for (const ServedNode& served : nodes) {
-    int fd = ConnectLive(served, refused);
+    int fd = ConnectLive(served, owner, refused);
     if (fd < 0) continue;
     CallListing listing;
     if (AskListing(fd, listing))
@@ -215,16 +240,18 @@ int List(const std::string& directory, bool json) {
 // Finds the one live door the sysop named (or the only one) and connects to it.
 int ConnectToNamedNode(const AttachOptions& options, const std::string& directory, std::string& label) {
   std::vector<ServedNode> nodes;
-  std::string reason;
-  if (!ListServedNodes(directory, nodes, reason)) {
-    Say(errno == ENOENT ? "no door is serving a console in " + directory : reason);
+  unsigned owner = 0;
+  bool missing = false;
+  if (!TrustedNodes(directory, nodes, owner, missing)) return -1;
+  if (missing) {
+    Say("no door is serving a console in " + directory);
     return -1;
   }
   bool refused = false;
   std::vector<ServedNode> live;
   std::vector<int> fds;
   for (const ServedNode& served : Matching(nodes, options.node)) {
-    int fd = ConnectLive(served, refused);
+    int fd = ConnectLive(served, owner, refused);
     if (fd < 0) continue;
     live.push_back(served);
     fds.push_back(fd);

@@ -129,6 +129,43 @@ int ConnectToConsole(const std::string& path) {
   return fd;
 }
 
+bool ConsoleDirectoryTrusted(const std::string& directory, unsigned& owner, std::string& reason) {
+  struct stat st {};
+  struct stat parent {};
+  std::string above = directory.substr(0, directory.find_last_of('/') + 1);
+  if (lstat(directory.c_str(), &st) != 0 || stat(above.empty() ? "." : above.c_str(), &parent) != 0) {
+    int error = errno;
+    reason = directory + ": " + std::strerror(error);
+    errno = error;
+    return false;
+  }
+  owner = st.st_uid;
+  if (S_ISLNK(st.st_mode)) {
+    reason = directory + " is a symbolic link";
+  } else if (!S_ISDIR(st.st_mode)) {
+    reason = directory + " is not a directory";
+  } else if ((st.st_mode & 077) != 0) {
+    reason = directory + " is open to other users (it must be mode 0700)";
+  } else if (st.st_uid != 0 && st.st_uid != geteuid() && st.st_uid != parent.st_uid) {
+    reason = directory + " belongs to user " + std::to_string(st.st_uid) + ", neither root, you nor the door's user";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+bool ConsolePeerTrusted(int fd, unsigned directoryOwner, std::string& reason) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+    reason = std::string("cannot tell who serves the console: ") + std::strerror(errno);
+    return false;
+  }
+  if (peer.uid == 0 || peer.uid == directoryOwner) return true;
+  reason = "the console is served by user " + std::to_string(peer.uid) + ", not by the door's user";
+  return false;
+}
+
 bool SocketIsServed(const std::string& path) {
   int fd = ConnectToConsole(path);
   if (fd >= 0) {

@@ -36,6 +36,17 @@ bool ListServedNodes(const std::string& directory, std::vector<ServedNode>& node
 // that is not a socket (a link, a file) is never connected to.
 int ConnectToConsole(const std::string& path);
 
+// What `attach` checks before it sends a byte, so that no other user can pose
+// as a door: the console directory is a directory (not a link) closed to others
+// (mode 0700) and belongs to root, to the user attach runs as or to the owner of
+// the directory it stands in (the door's directory, so the door's user); owner
+// receives its owner. False with the reason otherwise.
+bool ConsoleDirectoryTrusted(const std::string& directory, unsigned& owner, std::string& reason);
+
+// True when the process at the other end of a connected console socket is root
+// or the console directory's owner (SO_PEERCRED); false with the reason.
+bool ConsolePeerTrusted(int fd, unsigned directoryOwner, std::string& reason);
+
 // True when a live door listens on the socket at path.
 bool SocketIsServed(const std::string& path);
 

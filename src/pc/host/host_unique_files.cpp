@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 namespace {
@@ -70,46 +72,52 @@ bool Lock(int fd, short type, bool wait) {
   return result == 0;
 }
 
-// Removes the file when it is stale. Its lock is held while deciding and
-// deleting, and dropped by the close.
-void RemoveIfStale(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Removes the file name in the directory when it is stale. Its lock is held
+// while deciding and deleting, and dropped by the close.
+void RemoveIfStale(int directory, const char* name) {
+  int fd = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened {};
   struct stat named {};
   bool stale = Lock(fd, F_RDLCK, false) && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-               lstat(path.c_str(), &named) == 0 && SameFile(opened, named) &&
+               fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named) &&
                time(nullptr) - opened.st_mtime > kStaleSeconds;
-  if (stale) unlink(path.c_str());
+  if (stale) unlinkat(directory, name, 0);
   close(fd);
 }
 
 // The program's own files are skipped: closing a descriptor of one of them here
 // would drop the lock it holds on it.
-void RemoveStaleUniqueFiles(const std::string& directory) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return;
+void RemoveStaleUniqueFiles(int directory) {
+  int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
+  }
   std::string own = std::to_string(getpid());
   while (dirent* entry = readdir(dir)) {
     std::string pid;
     if (!IsUniqueName(entry->d_name, pid) || pid == own) continue;
-    RemoveIfStale(directory + entry->d_name);
+    RemoveIfStale(directory, entry->d_name);
   }
   closedir(dir);
 }
 
-// Creates and locks the file; -1 with errno set when it cannot be created, and
-// -1 with errno EEXIST when the name turned out not to be free.
-int CreateLocked(const std::string& path) {
+// Creates and locks the file name in the directory; -1 with errno set when it
+// cannot be created, and -1 with errno EEXIST when the name turned out not to
+// be free.
+int CreateLocked(int directory, const std::string& name) {
   int fd;
   do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat opened {};
   struct stat named {};
-  if (Lock(fd, F_WRLCK, true) && fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
-      SameFile(opened, named)) {
+  if (Lock(fd, F_WRLCK, true) && fstat(fd, &opened) == 0 &&
+      fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
     return fd;
   }
   close(fd);
@@ -142,14 +150,87 @@ SafePlace::~SafePlace() {
   if (directory_ >= 0) close(directory_);
 }
 
+namespace {
+
+// The parts of a path between its slashes, "." and empty ones left out.
+std::vector<std::string> PartsOf(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(start, slash - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = slash + 1;
+  }
+  return parts;
+}
+
+int OpenStart(bool absolute) { return open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+// Opens a directory one part of its path at a time, never letting the kernel
+// follow a link: a link met on the way is followed only as MayFollow allows,
+// from the directory that holds it. -1 with errno set when it cannot (ELOOP for
+// a refused link, which refused then names, or for too many links).
+int OpenDirectoryWalking(const std::string& directory, std::string& refused, int& linksLeft) {
+  bool absolute = !directory.empty() && directory[0] == '/';
+  std::vector<std::string> parts = PartsOf(directory);
+  std::reverse(parts.begin(), parts.end());  // the next part at the back
+  std::string walked = absolute ? "/" : "";
+  int fd = OpenStart(absolute);
+  while (fd >= 0 && !parts.empty()) {
+    std::string name = parts.back();
+    parts.pop_back();
+    struct stat entry {};
+    struct stat holder {};
+    if (fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      int error = errno;
+      close(fd);
+      errno = error;
+      return -1;
+    }
+    if (!S_ISLNK(entry.st_mode)) {
+      int next = openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      close(fd);
+      fd = next;
+      walked += name + "/";
+      continue;
+    }
+    if (fstat(fd, &holder) != 0 || !MayFollow(entry, holder)) {
+      refused = walked + name;
+      close(fd);
+      errno = ELOOP;
+      return -1;
+    }
+    std::string target = LinkTarget(fd, name, static_cast<size_t>(entry.st_size));
+    if (target.empty() || --linksLeft < 0) {
+      close(fd);
+      errno = ELOOP;
+      return -1;
+    }
+    std::vector<std::string> more = PartsOf(target);
+    parts.insert(parts.end(), more.rbegin(), more.rend());
+    if (target[0] == '/') {
+      close(fd);
+      fd = OpenStart(true);
+      walked = "/";
+    }
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool SafePlace::OpenDirectoryOf(const std::string& path) {
   if (directory_ >= 0) close(directory_);
-  std::string directory = DirectoryPart(path);
-  directory_ = open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int linksLeft = kMostLinks;
+  directory_ = OpenDirectoryWalking(DirectoryPart(path), refusedLink_, linksLeft);
   name_ = FinalPart(path);
   path_ = path;
   return directory_ >= 0;
 }
+
+
 
 bool SafePlace::Resolve(const std::string& path) {
   std::string current = path;
@@ -197,14 +278,14 @@ std::string FinalPath(const std::string& path) {
   return current;
 }
 
-int CreateUniqueFileBeside(const std::string& besidePath, std::string& path) {
+int CreateUniqueFileBeside(int directory, const std::string& besidePath, std::string& name, std::string& path) {
   static unsigned count = 0;
-  std::string directory = DirectoryPart(besidePath);
   RemoveStaleUniqueFiles(directory);
   std::string pid = std::to_string(getpid());
   for (int tries = 0; tries < kMostTries; ++tries) {
-    path = directory + kPrefix + pid + "-" + std::to_string(count++) + std::string(kSuffix);
-    int fd = CreateLocked(path);
+    name = kPrefix + pid + "-" + std::to_string(count++) + std::string(kSuffix);
+    path = DirectoryPart(besidePath) + name;
+    int fd = CreateLocked(directory, name);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;

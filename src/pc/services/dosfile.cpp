@@ -30,6 +30,8 @@ constexpr int kEnd = -1;
 
 struct OpenFile {
   int fd = -1;
+  int directoryFd = -1;  // a unique file's directory, where DosReplace renames it from
+  std::string name;      // its name there
   int lockFd = -1;  // a read-write descriptor for the lock of a read-only handle
   bool awaitingLock = false;  // its lock is held elsewhere: nothing is written yet
   DosAccess access = DosAccess::Read;
@@ -307,12 +309,17 @@ void DosWrite(int handle, const void* buffer, int count) {
   if (file.access == DosAccess::Read) RaiseError(kErrBadFileMode);
   DropReadAhead(file);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
+  struct stat before {};
+  bool known = fstat(file.fd, &before) == 0;
   int done = 0;
   while (done < count) {
     ssize_t n = write(file.fd, bytes + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseFileError(WriteErrorNumber(errno), file.path, errno);
-    if (n == 0) RaiseFileError(kErrDiskFull, file.path, ENOSPC);
+    if (n <= 0) {
+      int error = n < 0 ? errno : ENOSPC;
+      if (known && ftruncate(file.fd, before.st_size) != 0) error = errno;
+      RaiseFileError(WriteErrorNumber(error), file.path, error);
+    }
     done += static_cast<int>(n);
   }
 }
@@ -335,6 +342,19 @@ int32_t DosFileLength(int handle) {
   struct stat st {};
   if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
   return static_cast<int32_t>(st.st_size);
+}
+
+void DosSetLength(int handle, int32_t length) {
+  OpenFile& file = FileOf(handle);
+  DropReadAhead(file);
+  if (ftruncate(file.fd, length) != 0) RaiseFileError(WriteErrorNumber(errno), file.path, errno);
+}
+
+bool DosOwnerTrusted(int handle, int besideHandle) {
+  struct stat own {};
+  struct stat beside {};
+  if (fstat(FileOf(handle).fd, &own) != 0 || fstat(FileOf(besideHandle).fd, &beside) != 0) return false;
+  return own.st_uid == 0 || own.st_uid == geteuid() || own.st_uid == beside.st_uid;
 }
 
 void DosGetFileDateTime(int handle, uint16_t& date, uint16_t& time) {
@@ -365,6 +385,7 @@ void DosClose(int handle) {
   auto it = Files().find(handle);
   if (it == Files().end()) return;
   if (it->second.lockFd >= 0) close(it->second.lockFd);
+  if (it->second.directoryFd >= 0) close(it->second.directoryFd);
   close(it->second.fd);
   Files().erase(it);
 }
@@ -434,12 +455,13 @@ std::vector<int>& HeldLockDescriptors() {
 
 }  // namespace
 
-bool DosHoldFileLock(std::string_view name) {
-  std::string path = PathFor(name);
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+bool DosHoldFileLock(std::string_view name, std::string* refusedLink) {
+  SafePlace place;
+  if (!place.Resolve(PathFor(name))) {
+    if (refusedLink) *refusedLink = place.RefusedLink();
+    return false;
+  }
+  int fd = place.Open(O_RDWR | O_CREAT);
   if (fd < 0) return false;
   struct flock lock = WholeFileLock();
   int result;
@@ -482,11 +504,28 @@ int DosCreateUnique(std::string_view beside, std::string& name) {
   ResolveSafely(place, PathFor(beside));
   std::string target = place.Path();
   int handle = NewHandle();
-  int fd = CreateUniqueFileBeside(target, name);
+  std::string inDirectory;
+  int fd = CreateUniqueFileBeside(place.Directory(), target, inDirectory, name);
   if (fd < 0) RaiseOpenError(name, errno);
   Register(handle, fd, name, DosAccess::Write);
+  OpenFile& file = Files()[handle];
+  file.directoryFd = fcntl(place.Directory(), F_DUPFD_CLOEXEC, 0);
+  file.name = inDirectory;
   return handle;
 }
+
+namespace {
+
+// True when a rename was refused because the directory is sticky and neither
+// the old file nor the directory is the program's user's.
+bool StickyRefusal(int error, int directory, const struct stat& old) {
+  struct stat st {};
+  if (error != EPERM && error != EACCES) return false;
+  if (old.st_ino == 0 || fstat(directory, &st) != 0 || (st.st_mode & S_ISVTX) == 0) return false;
+  return old.st_uid != geteuid() && st.st_uid != geteuid();
+}
+
+}  // namespace
 
 // The file replaced is the one a link names; the program must be allowed to
 // write it, as it would to rewrite it in place.
@@ -504,10 +543,17 @@ void DosReplace(int handle, std::string_view name) {
     if (faccessat(place.Directory(), place.Name().c_str(), W_OK, AT_EACCESS) != 0) {
       RaiseFileError(kErrPermissionDenied, target, EACCES);
     }
-    if (fchmod(file.fd, old.st_mode & 07777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
+    // Only the permission bits: a set-user-ID or sticky bit planted on the old
+    // file is not handed on to the door's own.
+    if (fchmod(file.fd, old.st_mode & 0777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
   }
-  if (renameat(AT_FDCWD, file.path.c_str(), place.Directory(), place.Name().c_str()) != 0) {
+  int from = file.directoryFd >= 0 ? file.directoryFd : AT_FDCWD;
+  const std::string& fromName = file.directoryFd >= 0 ? file.name : file.path;
+  if (renameat(from, fromName.c_str(), place.Directory(), place.Name().c_str()) != 0) {
     int error = errno;
+    if (StickyRefusal(error, place.Directory(), old)) {
+      RaiseError(kErrPermissionDenied, target + ": another user's file in a sticky directory, which only its owner may replace");
+    }
     RaiseFileError(RenameErrorNumber(error, target), target, error);
   }
   file.path = target;
@@ -515,19 +561,34 @@ void DosReplace(int handle, std::string_view name) {
 
 void DosAppend(std::string_view name, std::string_view text) { HostFileAppend(PathFor(name), text); }
 
+// The text goes on under the file's own lock, so the length before it is known
+// and a text that cannot be written whole is cut off again: a full disk never
+// leaves part of a line for the next one to be glued onto.
 void HostFileAppend(const std::string& path, std::string_view text) {
   if (path.empty() || path.find('\0') != std::string::npos) RaiseError(kErrBadFileName);
   SafePlace place;
   ResolveSafely(place, path);
   int fd = place.Open(O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) RaiseOpenError(place.Path(), errno);
-  ssize_t n;
-  do {
-    n = write(fd, text.data(), text.size());
-  } while (n < 0 && errno == EINTR);
-  int error = n < 0 ? errno : ENOSPC;
+  struct flock lock = WholeFileLock();
+  while (fcntl(fd, F_SETLKW, &lock) != 0 && errno == EINTR) {
+  }
+  struct stat before {};
+  bool known = fstat(fd, &before) == 0;
+  size_t done = 0;
+  int error = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (error != 0 && known && ftruncate(fd, before.st_size) != 0) error = errno;
   close(fd);
-  if (n != static_cast<ssize_t>(text.size())) RaiseFileError(WriteErrorNumber(error), place.Path(), error);
+  if (error != 0) RaiseFileError(WriteErrorNumber(error), place.Path(), error);
 }
 
 bool DosIsDevice(int handle) {

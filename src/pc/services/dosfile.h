@@ -3,10 +3,10 @@
 // Every failure raises a RuntimeError with its BASIC error number and, for the
 // sysop, the file and the cause.
 //
-// A file opened for writing (created, replaced, appended to) is reached through
-// a symbolic link at the end of its name only when the link belongs to the
+// A file opened for writing (created, replaced, appended to, locked) is reached
+// through a symbolic link anywhere in its name only when the link belongs to the
 // program's user or to the owner of the directory it stands in; any other link
-// is error 70, and nothing is written.
+// is error 70, naming the link, and nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,9 @@ int DosCreate(std::string_view name);
 // Reads up to count bytes; returns how many were read (0 at the end of the file).
 int DosRead(int handle, void* buffer, int count);
 
-// Writes count bytes. Errors: 61 disk full, 57 device I/O error.
+// Writes count bytes. Errors: 61 disk full, 57 device I/O error. A write that
+// cannot be completed leaves the file no longer than it was before it, so a
+// full disk never leaves part of an appended record or line behind.
 void DosWrite(int handle, const void* buffer, int count);
 void DosWrite(int handle, std::string_view bytes);
 
@@ -37,6 +39,13 @@ void DosWrite(int handle, std::string_view bytes);
 int32_t DosSeek(int handle, int32_t offset, DosWhence whence);
 
 int32_t DosFileLength(int handle);
+
+// Cuts the file off at length bytes (or extends it with zeros to that length).
+void DosSetLength(int handle, int32_t length);
+
+// True when the file may be trusted to say what to do to the file beside it:
+// it belongs to root, to the program's user or to the owner of that file.
+bool DosOwnerTrusted(int handle, int besideHandle);
 
 // The date and time the file was last written, local time, in DOS's packed form
 // (date: year - 1980 in bits 9-15, month 5-8, day 0-4; time: hours in bits 11-15,
@@ -68,8 +77,10 @@ bool DosTryLockFile(int handle);
 // Opens the file (creating it when missing) and takes the same lock on it for the
 // rest of the program, apart from the program's file handles: closing every file
 // keeps it, and it goes when the program ends in any way, killed included. False
-// when another program holds the lock (or the file cannot be opened).
-bool DosHoldFileLock(std::string_view name);
+// when another program holds the lock (or the file cannot be opened). The file is
+// reached as a file opened for writing is: a link on the way that the program
+// may not follow makes it false, with refusedLink (when given) naming the link.
+bool DosHoldFileLock(std::string_view name, std::string* refusedLink = nullptr);
 
 // Gives up every lock DosHoldFileLock holds (a program run in-process ending).
 void DosReleaseHeldLocks();
@@ -94,9 +105,11 @@ int DosCreateUnique(std::string_view beside, std::string& name);
 // as it was, and so does the new one).
 void DosReplace(int handle, std::string_view name);
 
-// Appends text to the end of the file (created when missing) in one write, so
-// that programs appending to one file at once never mix their texts; the file
-// is opened for this append only, so a log rotated meanwhile is simply made anew.
+// Appends text to the end of the file (created when missing) under the file's
+// lock, whole or not at all (a text the disk has no room for is cut off again),
+// so that programs appending to one file at once never mix their texts and a
+// full disk leaves no part of one; the file is opened for this append only, so
+// a log rotated meanwhile is simply made anew.
 void DosAppend(std::string_view name, std::string_view text);
 
 // The same append to a file the host names (a path given on the command line,
