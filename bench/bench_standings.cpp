@@ -29,7 +29,7 @@
 #include "door/session.h"
 #include "support/test_machine.h"
 #include "records/scorefile.h"
-#include "records/standings.h"
+#include "game/standings_screens.h"
 #include "records/standings_model.h"
 #include "support/bench_door.h"
 #include "support/bubble_sort.h"
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; same && i < sorted.size(); ++i) same = PlayerTable[i].name == sorted[i].name;
 
   start = Clock::now();
-  Standings standings = Standings::Load();
+  Standings standings = LoadStandings();
   double model = MillisecondsSince(start);
   for (size_t i = 0; same && i < sorted.size(); ++i) {
     same = standings.NameAt(StandingsOrder::kByWinPct, i) == sorted[i].name;

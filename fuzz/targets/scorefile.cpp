@@ -14,7 +14,7 @@
 #include "support/test_machine.h"
 #include "records/bulletins.h"
 #include "records/scorefile.h"
-#include "records/standings.h"
+#include "game/standings_screens.h"
 #include "records/standings_page.h"
 #include "support/fuzz_input.h"
 #include "support/scripts.h"

@@ -44,8 +44,10 @@ DoorConfig ConfigLines(int handle) {
   return config;
 }
 
+}  // namespace
+
 // The file's lines, the file closed also when a line is missing.
-DoorConfig ConfigFile(std::string_view fileName) {
+DoorConfig ReadConfigFile(std::string_view fileName) {
   int handle = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
   DoorConfig config;
   try {
@@ -58,13 +60,11 @@ DoorConfig ConfigFile(std::string_view fileName) {
   return config;
 }
 
-}  // namespace
-
 DoorConfig ReadDoorConfig(std::string_view fileName) {
   DoorSession.LocalMode = 1;
   BindLocalFlag(&DoorSession.LocalMode);
   if (FileMissing(fileName)) ConfigMissing(fileName);
-  DoorConfig config = ConfigFile(fileName);
+  DoorConfig config = ReadConfigFile(fileName);
   TakeGivenDropFile(config);
   DoorSession.DropPath = config.DropPath;
   DoorSession.BbsName = config.BbsName;

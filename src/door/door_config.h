@@ -6,12 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Where the standings go when the caller leaves; "NONE" where nothing is written.
-struct StandingsPaths {
-  std::string PlainBulletin;  // line 4
-  std::string AnsiBulletin;   // line 5
-  std::string StandingsPage;  // line 6, which older files lack
-};
+#include "records/standings_files.h"
 
 // The whole of ZORBELL.CFG, after the machine's drop-file setting has taken the
 // place of lines 1 and 3 where one is given.
@@ -26,3 +21,7 @@ struct DoorConfig {
 // in place of lines 1 and 3, and hands the start-up fields to DoorSession. A
 // missing file ends the program with "Could Not Read" and its name.
 DoorConfig ReadDoorConfig(std::string_view fileName);
+
+// The configuration file's lines as they stand, and nothing else done: for the
+// sysop's tools. A missing or short file is a run-time error.
+DoorConfig ReadConfigFile(std::string_view fileName);

@@ -5,9 +5,9 @@
 #include "door/call_log.h"
 #include "door/console/output.h"
 #include "door/session.h"
+#include "game/player_records.h"
 #include "game/screen.h"
 #include "game/turns.h"
-#include "records/scorefile.h"
 
 namespace {
 

@@ -19,16 +19,14 @@
 #include "door/wait_seconds.h"
 #include "game/dice.h"
 #include "game/game_over.h"
+#include "game/player_records.h"
 #include "game/random.h"
 #include "game/screen.h"
+#include "game/standings_screens.h"
 #include "game/turns.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
-#include "records/board_files.h"
-#include "records/bulletins.h"
-#include "records/scorefile.h"
-#include "records/standings.h"
-#include "records/standings_page.h"
+#include "records/standings_files.h"
 #include "text/version.h"
 
 StandingsPaths standingsPaths;
@@ -155,9 +153,7 @@ void StartDropFileCall() {
 // bulletins.
 void StartBoardCall() {
   StartRloginCall();
-  standingsPaths.PlainBulletin = BoardPlainBulletin();
-  standingsPaths.AnsiBulletin = BoardAnsiBulletin();
-  standingsPaths.StandingsPage = BoardStandingsPage();
+  standingsPaths = BoardStandingsPaths(DoorSession.BoardDirectory);
   if (!ScoreFileIsRegular()) ScoreFileFailure();
 }
 
@@ -205,20 +201,10 @@ bool PlayOneGame() {
   return true;
 }
 
-// The bulletins and the page the paths name, all from one read of the records;
-// no read when none is named.
-void WriteStandingsFiles(const StandingsPaths& paths) {
-  if (paths.PlainBulletin == "NONE" && paths.AnsiBulletin == "NONE" && paths.StandingsPage == "NONE") return;
-  Standings standings = Standings::Load();
-  if (paths.PlainBulletin != "NONE") WritePlainBulletin(paths.PlainBulletin, standings);
-  if (paths.AnsiBulletin != "NONE") WriteAnsiBulletin(paths.AnsiBulletin, standings);
-  if (paths.StandingsPage != "NONE") WriteStandingsPage(paths.StandingsPage, DoorSession.BbsName, standings);
-}
-
 [[noreturn]] void LeaveGame() {
   if (PlayerDataPrompt()) ShowAllPlayers();
   if (recordCount != 0) {
-    WriteStandingsFiles(standingsPaths);
+    WriteStandingsFiles(CallersScoreFile(), standingsPaths, DoorSession.BbsName);
   }
   pc::DosCloseAll();
   LeaveAtOnce();

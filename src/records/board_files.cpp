@@ -1,23 +1,21 @@
-// The record files of the current call.
+// The record files of a call.
 #include "records/board_files.h"
-
-#include "door/session.h"
 
 namespace {
 
 // A file in the board's directory; empty for a drop-file call.
-std::string InBoard(const char* name) {
-  if (DoorSession.BoardDirectory.empty()) return "";
-  return DoorSession.BoardDirectory + "\\" + name;
+std::string InBoard(const std::string& boardDirectory, const char* name) {
+  if (boardDirectory.empty()) return "";
+  return boardDirectory + "\\" + name;
 }
 
 }  // namespace
 
-std::string ScoreFileName() {
-  std::string inBoard = InBoard("ZORSCORE.DAT");
+std::string ScoreFileNameIn(const std::string& boardDirectory) {
+  std::string inBoard = InBoard(boardDirectory, "ZORSCORE.DAT");
   return inBoard.empty() ? "ZORSCORE.DAT" : inBoard;
 }
 
-std::string BoardPlainBulletin() { return InBoard("ZORBUL.TXT"); }
-std::string BoardAnsiBulletin() { return InBoard("ZORBUL.ANS"); }
-std::string BoardStandingsPage() { return InBoard("ZORBUL.HTM"); }
+std::string BoardPlainBulletin(const std::string& boardDirectory) { return InBoard(boardDirectory, "ZORBUL.TXT"); }
+std::string BoardAnsiBulletin(const std::string& boardDirectory) { return InBoard(boardDirectory, "ZORBUL.ANS"); }
+std::string BoardStandingsPage(const std::string& boardDirectory) { return InBoard(boardDirectory, "ZORBUL.HTM"); }

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "records/scorefile.h"
-#include "records/standings.h"
 #include "records/standings_model.h"
 #include "records/whole_file.h"
 
@@ -93,7 +92,3 @@ void WritePlainBulletin(const std::string& path, const Standings& standings) {
 void WriteAnsiBulletin(const std::string& path, const Standings& standings) {
   WriteWholeFile(path, AnsiBulletin(standings));
 }
-
-void WritePlainBulletin(const std::string& path) { WritePlainBulletin(path, Standings::Load()); }
-
-void WriteAnsiBulletin(const std::string& path) { WriteAnsiBulletin(path, Standings::Load()); }

@@ -6,8 +6,6 @@
 
 #include "records/standings_model.h"
 
-// Each bulletin of the standings given, or of the records now in the file.
+// Each bulletin of the standings given, written whole to path.
 void WritePlainBulletin(const std::string& path, const Standings& standings);
 void WriteAnsiBulletin(const std::string& path, const Standings& standings);
-void WritePlainBulletin(const std::string& path);
-void WriteAnsiBulletin(const std::string& path);

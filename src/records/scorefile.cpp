@@ -1,55 +1,36 @@
-// The score file ZORSCORE.DAT: finding the caller's record, writing it back and
-// loading every record for the standings.
+// The score file ZORSCORE.DAT: finding a caller's record, writing a game into it
+// and loading every record for the standings.
 //
 // Several nodes share the file. Each operation holds an exclusive lock on the
 // whole file from opening to closing, so counting the records and appending the
 // next one happen as one step and no node reads a record another is writing.
 #include "records/scorefile.h"
 
-#include "door/carrier.h"
-#include "door/time_of_day.h"
-#include "door/session.h"
+#include "pc/services/clock.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
-#include "records/board_files.h"
 #include "records/score_journal.h"
-
-CallerStatsData CallerStats;
-int16_t callerRecordNo;
-int16_t recordCount;
-PlayerRecord recordBuffer;
-int16_t gameTotal;
-std::vector<PlayerRecord> PlayerTable;
+#include "text/little_endian.h"
 
 namespace {
 
-// The caller's record as the last LoadPlayer found it, which the game's counts
-// in recordBuffer started from; found is false when the caller had none.
-struct LoadedRecord {
-  bool found = false;
-  CallerStatsData stats;
-};
-LoadedRecord loaded;
-
 constexpr int16_t kMostRecords = INT16_MAX;
 constexpr int32_t kLockWaitSeconds = 10;  // how long another program may hold the lock
+constexpr int32_t kSecondsPerDay = 86400;
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
 
-void PutInt16(std::string& bytes, int16_t value) {
-  uint16_t bits = static_cast<uint16_t>(value);
-  bytes.push_back(static_cast<char>(bits & 0xFF));
-  bytes.push_back(static_cast<char>(bits >> 8));
+// Seconds of the universal time of day: the lock wait counts its seconds in
+// them, across midnight too.
+int32_t SecondsOfDay() {
+  pc::DosDateTime now = pc::DosUtcNow();
+  return now.hour * 3600 + now.minute * 60 + now.second;
 }
 
-int16_t GetInt16(const char* bytes) {
-  uint16_t low = static_cast<uint8_t>(bytes[0]);
-  uint16_t high = static_cast<uint8_t>(bytes[1]);
-  return static_cast<int16_t>(low | (high << 8));
-}
+int32_t SecondsSince(int32_t start) { return (SecondsOfDay() - start + kSecondsPerDay) % kSecondsPerDay; }
 
 // Closes a file on the way out of a failed operation; the first error is the
 // one that counts, so a second one from closing is dropped.
@@ -60,34 +41,34 @@ void CloseAfterError(int handle) {
   }
 }
 
-// Waits until this node holds the file's lock, watching the carrier meanwhile.
-// A lock that another program holds longer than kLockWaitSeconds is an error,
-// as DOS reports a locked region: permission denied.
-void LockScoreFile(int handle) {
-  int32_t start = GetTime();
+// Waits until this program holds the file's lock, doing the file's whileLocked
+// meanwhile. A lock that another program holds longer than kLockWaitSeconds is
+// an error, as DOS reports a locked region: permission denied.
+void LockScoreFile(int handle, const ScoreFile& file) {
+  int32_t start = SecondsOfDay();
   while (!pc::DosTryLockFile(handle)) {
-    WatchCarrier();
+    if (file.whileLocked != nullptr) file.whileLocked();
     if (SecondsSince(start) > kLockWaitSeconds) {
-      pc::RaiseError(pc::kErrPermissionDenied, ScoreFileName() + ": locked elsewhere for " +
-                                                   std::to_string(kLockWaitSeconds) + " s");
+      pc::RaiseError(pc::kErrPermissionDenied,
+                     file.path + ": locked elsewhere for " + std::to_string(kLockWaitSeconds) + " s");
     }
   }
 }
 
-[[noreturn]] void RaiseNotARegularFile() {
-  pc::RaiseError(pc::kErrPathFileAccess, std::string(ScoreFileName()) + ": not a regular file");
+[[noreturn]] void RaiseNotARegularFile(const ScoreFile& file) {
+  pc::RaiseError(pc::kErrPathFileAccess, file.path + ": not a regular file");
 }
 
-// Opens ZORSCORE.DAT for reading and writing (created empty when missing),
-// waits until this node holds the file's lock and finishes an edit of the
-// sysop's tools that was stopped half-way. A device or a pipe in its place
-// would take the records and keep none: that is a path/file access error.
-int OpenScoreFile() {
-  int handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+// Opens the file for reading and writing (created empty when missing), waits
+// until this program holds the file's lock and finishes an edit of the sysop's
+// tools that was stopped half-way. A device or a pipe in its place would take
+// the records and keep none: that is a path/file access error.
+int OpenScoreFile(const ScoreFile& file) {
+  int handle = pc::DosOpen(file.path, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   try {
-    if (pc::DosIsDevice(handle)) RaiseNotARegularFile();
-    LockScoreFile(handle);
-    RollScoreJournalForward(handle, ScoreFileName());
+    if (pc::DosIsDevice(handle)) RaiseNotARegularFile(file);
+    LockScoreFile(handle, file);
+    RollScoreJournalForward(handle, file.path);
   } catch (...) {
     CloseAfterError(handle);
     throw;
@@ -98,8 +79,8 @@ int OpenScoreFile() {
 // Runs one operation on the open, locked score file and closes it, also when the
 // operation fails.
 template <typename Work>
-void WithScoreFile(Work work) {
-  int handle = OpenScoreFile();
+void WithScoreFile(const ScoreFile& file, Work work) {
+  int handle = OpenScoreFile(file);
   try {
     work(handle);
   } catch (...) {
@@ -131,75 +112,58 @@ std::string ReadRecordBytes(int handle, int16_t count) {
   return bytes;
 }
 
-std::vector<PlayerRecord> RecordsOf(const std::string& bytes) {
-  std::vector<PlayerRecord> records;
-  records.reserve(bytes.size() / kPlayerRecordSize);
-  for (size_t offset = 0; offset < bytes.size(); offset += kPlayerRecordSize) {
-    records.push_back(PlayerRecordFromBytes(bytes.data() + offset));
-  }
-  return records;
-}
+std::string ReadAllRecords(int handle) { return ReadRecordBytes(handle, CountRecords(handle)); }
 
 int16_t RecordsIn(const std::string& bytes) { return static_cast<int16_t>(bytes.size() / kPlayerRecordSize); }
 
-// The caller's record in the file as read just now (the last one with the
-// caller's name), 0 when there is none.
-int16_t FindByName(const std::string& bytes, std::string_view key) {
+const char* RecordIn(const std::string& bytes, int16_t n) {
+  return bytes.data() + static_cast<size_t>(n - 1) * kPlayerRecordSize;
+}
+
+// The last record with the key's name, 0 when there is none.
+int16_t FindByKey(const std::string& bytes, std::string_view key) {
   int16_t found = 0;
   for (int n = 1; n <= RecordsIn(bytes); ++n) {
-    const char* record = bytes.data() + static_cast<size_t>(n - 1) * kPlayerRecordSize;
+    const char* record = RecordIn(bytes, static_cast<int16_t>(n));
     if (NameHasKey(std::string_view(record, kPlayerNameLength), key)) found = static_cast<int16_t>(n);
   }
   return found;
 }
 
-// Finds the caller's record (the last one with the caller's name) and loads it.
-void TakeCallerFrom(const std::string& bytes) {
-  recordCount = RecordsIn(bytes);
-  callerRecordNo = FindByName(bytes, CallersNameKey());
-  if (callerRecordNo != 0) {
-    const char* record = bytes.data() + static_cast<size_t>(callerRecordNo - 1) * kPlayerRecordSize;
-    CallerStats = {GetInt16(record + 25), GetInt16(record + 27), GetInt16(record + 29), GetInt16(record + 31)};
-  }
-  loaded = {callerRecordNo != 0, CallerStats};
-}
-
-void FindCaller(int handle) { TakeCallerFrom(ReadRecordBytes(handle, CountRecords(handle))); }
-
 int16_t AtMost32767(int32_t count) { return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count); }
 
-// What the game adds to a count: recordBuffer's count less the one loaded.
+// What the game adds to a count: the outcome's count less the one loaded.
 int16_t Added(int16_t now, int16_t game, int16_t before) {
   return AtMost32767(static_cast<int32_t>(now) + game - before);
 }
 
-// The game's best total: recordBuffer's best when the game raised it, else the
+// The game's best total: the outcome's best when the game raised it, else the
 // game's own total.
-int16_t GameBest() {
-  return recordBuffer.hiScore > loaded.stats.hiScore ? recordBuffer.hiScore : gameTotal;
+int16_t GameBest(const GameOutcome& outcome) {
+  return outcome.record.hiScore > outcome.loaded.hiScore ? outcome.record.hiScore : outcome.gameTotal;
 }
 
 // The record to write when the file holds the caller's record now: that record
 // with the game added, so games of the same caller on other nodes, and the
 // sysop's edits meanwhile, all stay counted.
-PlayerRecord WithTheGame(const PlayerRecord& now) {
-  const CallerStatsData& was = loaded.stats;
-  PlayerRecord record{FixedName(recordBuffer.name), Added(now.won, recordBuffer.won, was.won),
-                      Added(now.lost, recordBuffer.lost, was.lost), Added(now.tied, recordBuffer.tied, was.tied),
-                      now.hiScore};
-  int16_t best = GameBest();
+PlayerRecord WithTheGame(const PlayerRecord& now, const GameOutcome& outcome) {
+  const CallerStatsData& was = outcome.loaded;
+  const PlayerRecord& game = outcome.record;
+  PlayerRecord record{FixedName(game.name), Added(now.won, game.won, was.won), Added(now.lost, game.lost, was.lost),
+                      Added(now.tied, game.tied, was.tied), now.hiScore};
+  int16_t best = GameBest(outcome);
   if (best > record.hiScore) record.hiScore = best;
   return record;
 }
 
 // The record to append when the file holds none of the caller's: a first
-// visit's recordBuffer, or, when the caller's record went away during the game
+// visit's record, or, when the caller's record went away during the game
 // (deleted or renamed by the sysop), a new record holding this game alone.
-PlayerRecord NewRecord() {
-  if (!loaded.found) return recordBuffer;
-  PlayerRecord none{FixedName(recordBuffer.name)};
-  PlayerRecord record = WithTheGame(none);
-  record.hiScore = GameBest();
+PlayerRecord NewRecord(const GameOutcome& outcome) {
+  if (!outcome.hadRecord) return outcome.record;
+  PlayerRecord none{FixedName(outcome.record.name)};
+  PlayerRecord record = WithTheGame(none, outcome);
+  record.hiScore = GameBest(outcome);
   return record;
 }
 
@@ -213,26 +177,20 @@ void WriteRecordAt(int handle, int16_t n, const PlayerRecord& record) {
 // Finds the caller's record by name in the file as it is under the lock now
 // (other nodes and the sysop's tools may have changed it since the game began)
 // and writes the game into it, or appends a record when there is none.
-void WriteCaller(int handle) {
-  std::string bytes = ReadRecordBytes(handle, CountRecords(handle));
+int16_t WriteOutcome(int handle, const GameOutcome& outcome) {
+  std::string bytes = ReadAllRecords(handle);
   int16_t count = RecordsIn(bytes);
-  int16_t n = FindByName(bytes, WithoutTrailingBlanks(FixedName(recordBuffer.name)));
+  int16_t n = FindByKey(bytes, WithoutTrailingBlanks(FixedName(outcome.record.name)));
   PlayerRecord record;
   if (n != 0) {
-    record = WithTheGame(PlayerRecordFromBytes(bytes.data() + static_cast<size_t>(n - 1) * kPlayerRecordSize));
+    record = WithTheGame(PlayerRecordFromBytes(RecordIn(bytes, n)), outcome);
   } else {
     if (count == kMostRecords) pc::RaiseError(pc::kErrOverflow);
     n = static_cast<int16_t>(count + 1);
-    record = NewRecord();
+    record = NewRecord(outcome);
   }
   WriteRecordAt(handle, n, record);
-  loaded = {true, {recordBuffer.won, recordBuffer.lost, recordBuffer.tied, recordBuffer.hiScore}};
-  recordCount = n;
-}
-
-void ReadTable(int handle) {
-  PlayerTable = RecordsOf(ReadRecordBytes(handle, CountRecords(handle)));
-  recordCount = static_cast<int16_t>(PlayerTable.size());
+  return n;
 }
 
 }  // namespace
@@ -243,37 +201,48 @@ std::string FixedName(std::string_view name) {
   return fixed;
 }
 
-std::string CallersNameKey() { return std::string(WithoutTrailingBlanks(FixedName(DoorSession.FullName))); }
+std::string NameKey(std::string_view callerName) {
+  return std::string(WithoutTrailingBlanks(FixedName(callerName)));
+}
 
 bool NameHasKey(std::string_view recordName, std::string_view key) {
   return WithoutTrailingBlanks(recordName) == key;
 }
 
-bool IsCallersName(std::string_view recordName) { return NameHasKey(recordName, CallersNameKey()); }
-
 std::string PlayerRecordBytes(const PlayerRecord& record) {
   std::string bytes = FixedName(record.name);
-  PutInt16(bytes, record.won);
-  PutInt16(bytes, record.lost);
-  PutInt16(bytes, record.tied);
-  PutInt16(bytes, record.hiScore);
+  text::PutInt16(bytes, record.won);
+  text::PutInt16(bytes, record.lost);
+  text::PutInt16(bytes, record.tied);
+  text::PutInt16(bytes, record.hiScore);
   return bytes;
 }
 
 PlayerRecord PlayerRecordFromBytes(const char* bytes) {
   PlayerRecord record;
   record.name.assign(bytes, kPlayerNameLength);
-  record.won = GetInt16(bytes + 25);
-  record.lost = GetInt16(bytes + 27);
-  record.tied = GetInt16(bytes + 29);
-  record.hiScore = GetInt16(bytes + 31);
+  record.won = text::Int16At(bytes + 25);
+  record.lost = text::Int16At(bytes + 27);
+  record.tied = text::Int16At(bytes + 29);
+  record.hiScore = text::Int16At(bytes + 31);
   return record;
 }
 
-bool ScoreFileIsRegular() {
+std::vector<PlayerRecord> PlayerRecordsOf(const std::string& bytes) {
+  std::vector<PlayerRecord> records;
+  records.reserve(bytes.size() / kPlayerRecordSize);
+  for (size_t offset = 0; offset + kPlayerRecordSize <= bytes.size(); offset += kPlayerRecordSize) {
+    records.push_back(PlayerRecordFromBytes(bytes.data() + offset));
+  }
+  return records;
+}
+
+int16_t AddOneGame(int16_t count) { return count < INT16_MAX ? static_cast<int16_t>(count + 1) : count; }
+
+bool ScoreFileIsRegular(const ScoreFile& file) {
   int handle;
   try {
-    handle = pc::DosOpen(ScoreFileName(), pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
+    handle = pc::DosOpen(file.path, pc::DosAccess::ReadWrite, pc::DosShare::Compatibility);
   } catch (const pc::RuntimeError& error) {
     if (error.number == pc::kErrPathFileAccess) return false;  // a directory
     throw;
@@ -283,44 +252,40 @@ bool ScoreFileIsRegular() {
   return !device;
 }
 
-void CreatePlayerTable() { PlayerTable.assign(1, PlayerRecord{FixedName("")}); }
-
-void LoadPlayer() {
-  callerRecordNo = 0;
-  CallerStats = {};
-  WithScoreFile(FindCaller);
+CallerFound FindCaller(const std::string& recordBytes, std::string_view callerName) {
+  CallerFound found;
+  found.recordCount = RecordsIn(recordBytes);
+  found.recordNo = FindByKey(recordBytes, NameKey(callerName));
+  if (found.recordNo != 0) {
+    PlayerRecord record = PlayerRecordFromBytes(RecordIn(recordBytes, found.recordNo));
+    found.stats = {record.won, record.lost, record.tied, record.hiScore};
+  }
+  return found;
 }
 
-void SavePlayer() { WithScoreFile(WriteCaller); }
+CallerFound LoadCaller(const ScoreFile& file, std::string_view callerName) {
+  CallerFound found;
+  LoadCallerAndAllRecords(file, callerName, found);
+  return found;
+}
 
-void LoadAllPlayers() { WithScoreFile(ReadTable); }
-
-std::string LoadAllRecordBytes() {
+std::string LoadAllRecordBytes(const ScoreFile& file) {
   std::string bytes;
-  WithScoreFile([&](int handle) { bytes = ReadRecordBytes(handle, CountRecords(handle)); });
-  recordCount = RecordsIn(bytes);
+  WithScoreFile(file, [&](int handle) { bytes = ReadAllRecords(handle); });
   return bytes;
 }
 
-std::string LoadPlayerAndAllRecords() {
-  callerRecordNo = 0;
-  CallerStats = {};
+std::string LoadCallerAndAllRecords(const ScoreFile& file, std::string_view callerName, CallerFound& found) {
   std::string bytes;
-  WithScoreFile([&](int handle) {
-    bytes = ReadRecordBytes(handle, CountRecords(handle));
-    TakeCallerFrom(bytes);
+  WithScoreFile(file, [&](int handle) {
+    bytes = ReadAllRecords(handle);
+    found = FindCaller(bytes, callerName);
   });
   return bytes;
 }
 
-int16_t AddOneGame(int16_t count) { return count < INT16_MAX ? static_cast<int16_t>(count + 1) : count; }
-
-void ResetRecordsState() {
-  CallerStats = {};
-  callerRecordNo = 0;
-  recordCount = 0;
-  recordBuffer = {};
-  gameTotal = 0;
-  loaded = {};
-  PlayerTable.clear();
+int16_t SaveGameOutcome(const ScoreFile& file, const GameOutcome& outcome) {
+  int16_t written = 0;
+  WithScoreFile(file, [&](int handle) { written = WriteOutcome(handle, outcome); });
+  return written;
 }

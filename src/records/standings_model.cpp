@@ -7,14 +7,38 @@
 #include <algorithm>
 #include <bit>
 
-#include "records/standings.h"
+#include "text/control_marks.h"
+#include "text/little_endian.h"
+#include "text/right_num.h"
 
 namespace {
 
-int16_t Int16At(const char* bytes) {
-  uint16_t low = static_cast<uint8_t>(bytes[0]);
-  uint16_t high = static_cast<uint8_t>(bytes[1]);
-  return static_cast<int16_t>(low | (high << 8));
+using text::Int16At;
+using text::RightNum;
+
+// Three decimals of won / games by long division, rounded half up, as " .ddd";
+// "1.000" when the rounding carries into the units.
+std::string ThreeDecimals(int32_t won, int32_t games) {
+  if (games <= 0 || won < 0) return " .000";  // counts no game could leave
+  if (won >= games) return "1.000";
+  int digits[3];
+  int32_t remainder = won;
+  for (int& digit : digits) {
+    remainder *= 10;
+    digit = remainder / games;
+    remainder %= games;
+  }
+  if (2 * remainder >= games) {
+    // Round up, carrying into the higher digits; a carry past the first is 1.000.
+    for (int k = 2;; --k) {
+      if (k < 0) return "1.000";
+      if (++digits[k] < 10) break;
+      digits[k] = 0;
+    }
+  }
+  std::string text = " .";
+  for (int digit : digits) text.push_back(static_cast<char>('0' + digit));
+  return text;
 }
 
 // A number that grows as the ratio falls, equal for equal ratios (0 and -0 too).
@@ -53,6 +77,33 @@ std::vector<int32_t> ByWinPct(const std::string& bytes, const std::vector<int32_
 
 }  // namespace
 
+float WinRatio(int16_t won, int16_t lost, int16_t tied) {
+  // Taken in 32 bits: three counts of up to 32767 do not fit in 16.
+  int32_t games = int32_t{won} + lost + tied;
+  if (games == 0) return 0.0f;
+  return static_cast<float>(won) / static_cast<float>(games);
+}
+
+float WinRatio(const PlayerRecord& entry) { return WinRatio(entry.won, entry.lost, entry.tied); }
+
+std::string WinPctText(const PlayerRecord& entry) {
+  std::string text;
+  if (entry.lost == 0) text = "1.000";
+  if (entry.won == 0) text = " .000";
+  if (!text.empty()) return text;
+  return ThreeDecimals(entry.won, int32_t{entry.won} + entry.lost + entry.tied);
+}
+
+std::array<std::string, 7> StandingsRowPieces(int16_t rank, const PlayerRecord& entry) {
+  return {RightNum(rank, 3),
+          "  " + text::ControlsAsQuestionMarks(FixedName(entry.name)),
+          "  " + RightNum(entry.won, 3),
+          "     " + RightNum(entry.lost, 3),
+          "    " + RightNum(entry.tied, 3),
+          "   " + WinPctText(entry),
+          "     " + RightNum(entry.hiScore, 4)};
+}
+
 std::string TopTitle(const StandingsTable& table) {
   return "Top " + std::to_string(kTopCount) + " " + std::string(table.name);
 }
@@ -63,18 +114,23 @@ std::string AllPlayersTitle(const StandingsTable& table) {
 
 Standings::Standings(std::string recordBytes) : bytes_(std::move(recordBytes)) { Rank(); }
 
-Standings Standings::Load() { return Standings(LoadAllRecordBytes()); }
-
-Standings Standings::LoadWithCaller() { return Standings(LoadPlayerAndAllRecords()); }
+Standings Standings::Load(const ScoreFile& file) { return Standings(LoadAllRecordBytes(file)); }
 
 void Standings::Rank() {
   byHiScore_ = ByHiScore(bytes_, bytes_.size() / kPlayerRecordSize);
   byWinPct_ = ByWinPct(bytes_, byHiScore_);
 }
 
+const std::vector<int32_t>& Standings::Ranking(StandingsOrder order) const {
+  return order == StandingsOrder::kByHiScore ? byHiScore_ : byWinPct_;
+}
+
 const char* Standings::RecordAt(StandingsOrder order, size_t place) const {
-  const std::vector<int32_t>& ranking = order == StandingsOrder::kByHiScore ? byHiScore_ : byWinPct_;
-  return bytes_.data() + static_cast<size_t>(ranking[place]) * kPlayerRecordSize;
+  return bytes_.data() + static_cast<size_t>(Ranking(order)[place]) * kPlayerRecordSize;
+}
+
+size_t Standings::RecordNumberAt(StandingsOrder order, size_t place) const {
+  return static_cast<size_t>(Ranking(order)[place]) + 1;
 }
 
 PlayerRecord Standings::Entry(StandingsOrder order, size_t place) const {
@@ -83,4 +139,12 @@ PlayerRecord Standings::Entry(StandingsOrder order, size_t place) const {
 
 std::string_view Standings::NameAt(StandingsOrder order, size_t place) const {
   return std::string_view(RecordAt(order, place), kPlayerNameLength);
+}
+
+std::vector<size_t> Standings::PlacesOf(StandingsOrder order, std::string_view key) const {
+  std::vector<size_t> places;
+  for (size_t place = 0; place < Count(); ++place) {
+    if (NameHasKey(NameAt(order, place), key)) places.push_back(place);
+  }
+  return places;
 }

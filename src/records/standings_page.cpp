@@ -9,7 +9,6 @@
 #include "pc/hardware/cp437.h"
 #include "pc/shapers/utf8_codec.h"
 #include "records/scorefile.h"
-#include "records/standings.h"
 #include "records/standings_model.h"
 #include "records/whole_file.h"
 
@@ -140,14 +139,7 @@ std::string StandingsPageText(const Standings& standings, const std::string& boa
   return text + "<p class=\"written\">Written <time>" + writtenAt + "</time></p>\n</body>\n</html>\n";
 }
 
-std::string StandingsPageText(const std::string& boardName, const std::string& writtenAt) {
-  return StandingsPageText(Standings::Load(), boardName, writtenAt);
-}
 
 void WriteStandingsPage(const std::string& path, const std::string& boardName, const Standings& standings) {
   WriteWholeFile(path, StandingsPageText(standings, boardName, LocalTimeText()));
-}
-
-void WriteStandingsPage(const std::string& path, const std::string& boardName) {
-  WriteStandingsPage(path, boardName, Standings::Load());
 }

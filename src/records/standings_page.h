@@ -6,13 +6,10 @@
 
 #include "records/standings_model.h"
 
-// The page for the records now in PlayerTable's file, as written by
-// WriteStandingsPage: boardName in its heading, writtenAt as the time of writing.
-std::string StandingsPageText(const std::string& boardName, const std::string& writtenAt);
-// The page for the standings given.
+// The page for the standings given: boardName in its heading, writtenAt as the
+// time of writing.
 std::string StandingsPageText(const Standings& standings, const std::string& boardName,
                               const std::string& writtenAt);
 
 // Writes the page to path, whole, with the same safety as the bulletins.
-void WriteStandingsPage(const std::string& path, const std::string& boardName);
 void WriteStandingsPage(const std::string& path, const std::string& boardName, const Standings& standings);

@@ -30,7 +30,7 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 bool SameNameAnyCase(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
 
-std::vector<size_t> RecordsMatching(const std::vector<StoredRecord>& records, const std::string& name) {
+std::vector<size_t> RecordsMatching(const std::vector<PlayerRecord>& records, const std::string& name) {
   std::vector<size_t> exact, anyCase;
   for (size_t i = 0; i < records.size(); ++i) {
     std::string stored = TrimmedName(records[i]);
@@ -40,10 +40,10 @@ std::vector<size_t> RecordsMatching(const std::vector<StoredRecord>& records, co
   return exact.empty() ? anyCase : exact;
 }
 
-std::vector<std::string> ClosestNames(const std::vector<StoredRecord>& records, const std::string& name,
+std::vector<std::string> ClosestNames(const std::vector<PlayerRecord>& records, const std::string& name,
                                       size_t count) {
   std::vector<std::pair<size_t, std::string>> scored;
-  for (const StoredRecord& record : records) {
+  for (const PlayerRecord& record : records) {
     std::string stored = TrimmedName(record);
     bool seen = std::any_of(scored.begin(), scored.end(), [&](const auto& s) { return s.second == stored; });
     if (!seen) scored.emplace_back(EditDistance(Folded(stored), Folded(name)), stored);

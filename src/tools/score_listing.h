@@ -1,31 +1,24 @@
-// The list of players as the sysop's tools print it: a table, JSON or CSV, ranked
-// as either standings screen.
+// The list of players as the sysop's tools print it: a table, JSON or CSV, in
+// either order of the standings, each player with his record's number.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "tools/score_store.h"
+#include "records/standings_model.h"
 
 namespace tools {
 
-enum class ListOrder { kByScore, kByWins };
 enum class ListFormat { kTable, kJson, kCsv };
 
-// The records ranked as the standings screens rank them.
-std::vector<StoredRecord> Ranked(const std::vector<StoredRecord>& records, ListOrder order);
-
-// The ranked records in the format, ending in a line feed.
-std::string Listing(const std::vector<StoredRecord>& ranked, ListFormat format);
+// Every record of the standings in the order, in the format, ending in a line feed.
+std::string Listing(const Standings& standings, StandingsOrder order, ListFormat format);
 
 // A stored name for a terminal or a script: code page 437 as UTF-8, control
 // characters as "?", trailing blanks gone.
-std::string ShownName(const StoredRecord& record);
+std::string ShownName(std::string_view storedName);
 
 // A name the sysop typed (UTF-8) as the door stores it, in code page 437.
 std::string StoredNameOf(const std::string& typed);
-
-// True when the name holds a control character.
-bool HasControlCharacters(const std::string& name);
 
 }  // namespace tools

@@ -15,22 +15,8 @@
 namespace tools {
 namespace {
 
-constexpr size_t kRecordSize = 33;
-constexpr size_t kNameSize = 25;
 constexpr int kLockTries = 200;          // 200 x 50 ms: the door's own 10 s
 constexpr useconds_t kLockPause = 50000;
-
-int16_t Int16At(const std::string& bytes, size_t at) {
-  uint16_t low = static_cast<uint8_t>(bytes[at]);
-  uint16_t high = static_cast<uint8_t>(bytes[at + 1]);
-  return static_cast<int16_t>(low | (high << 8));
-}
-
-void PutInt16(std::string& bytes, int16_t value) {
-  uint16_t bits = static_cast<uint16_t>(value);
-  bytes.push_back(static_cast<char>(bits & 0xFF));
-  bytes.push_back(static_cast<char>(bits >> 8));
-}
 
 std::string Why(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
@@ -114,31 +100,7 @@ void SyncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-std::string TrimmedName(const StoredRecord& record) {
-  std::string name = record.name;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
-std::string RecordBytes(const StoredRecord& record) {
-  std::string bytes = record.name.substr(0, kNameSize);
-  bytes.resize(kNameSize, ' ');
-  PutInt16(bytes, record.won);
-  PutInt16(bytes, record.lost);
-  PutInt16(bytes, record.tied);
-  PutInt16(bytes, record.hiScore);
-  return bytes;
-}
-
-StoredRecord RecordFrom(const std::string& bytes, size_t offset) {
-  StoredRecord record;
-  record.name = bytes.substr(offset, kNameSize);
-  record.won = Int16At(bytes, offset + 25);
-  record.lost = Int16At(bytes, offset + 27);
-  record.tied = Int16At(bytes, offset + 29);
-  record.hiScore = Int16At(bytes, offset + 31);
-  return record;
-}
+std::string TrimmedName(const PlayerRecord& record) { return NameKey(record.name); }
 
 ScoreStore::~ScoreStore() {
   if (fd_ >= 0) close(fd_);  // drops the lock
@@ -247,15 +209,6 @@ bool ScoreStore::Edit(const ScoreEdit& edit, std::string& message) {
   unlink(name.c_str());
   bytes_ = EditedBytes(bytes_, edit);
   return true;
-}
-
-std::vector<StoredRecord> ScoreStore::Records() const {
-  std::vector<StoredRecord> records;
-  for (size_t at = 0; at + kRecordSize <= bytes_.size(); at += kRecordSize) {
-    records.push_back(RecordFrom(bytes_, at));
-    records.back().number = at / kRecordSize + 1;
-  }
-  return records;
 }
 
 bool ScoreStore::Backup(std::string& name, std::string& message) {

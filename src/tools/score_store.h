@@ -10,25 +10,12 @@
 #include <vector>
 
 #include "records/score_journal.h"
+#include "records/scorefile.h"
 
 namespace tools {
 
-// One 33-byte record as stored.
-struct StoredRecord {
-  std::string name;  // 25 bytes, blank-filled, code page 437
-  int16_t won = 0;
-  int16_t lost = 0;
-  int16_t tied = 0;
-  int16_t hiScore = 0;
-  size_t number = 0;  // its place in the file, from 1 as `list` shows it; 0 when not known
-};
-
 // The record's name without its trailing blanks.
-std::string TrimmedName(const StoredRecord& record);
-
-// The 33 bytes of a record, and back.
-std::string RecordBytes(const StoredRecord& record);
-StoredRecord RecordFrom(const std::string& bytes, size_t offset);
+std::string TrimmedName(const PlayerRecord& record);
 
 class ScoreStore {
  public:
@@ -43,10 +30,11 @@ class ScoreStore {
   bool Open(const std::string& path, std::string& message);
   bool Missing() const { return missing_; }
 
-  // The file's bytes, its whole records and the bytes of a trailing partial one.
+  // The file's bytes, its whole records (record n, as `list` numbers them, at
+  // n - 1) and the bytes of a trailing partial one.
   const std::string& Bytes() const { return bytes_; }
-  std::vector<StoredRecord> Records() const;
-  size_t PartialBytes() const { return bytes_.size() % 33; }
+  std::vector<PlayerRecord> Records() const { return PlayerRecordsOf(bytes_); }
+  size_t PartialBytes() const { return bytes_.size() % kPlayerRecordSize; }
 
   // Writes a copy of the file beside it, ZORSCORE.YYYYMMDD-HHMMSS.BAK (UTC), with
   // the file's owner and mode; name receives its path.

@@ -11,12 +11,14 @@
 #include <map>
 #include <set>
 
-#include "door/session.h"
-#include "pc/services/dosfile.h"
+#include "door/door_config.h"
 #include "pc/services/program.h"
-#include "records/bulletins.h"
-#include "records/standings_page.h"
+#include "records/board_files.h"
+#include "records/scorefile.h"
+#include "records/standings_files.h"
+#include "records/standings_model.h"
 #include "text/ascii_case.h"
+#include "text/control_marks.h"
 #include "tools/confirm.h"
 #include "tools/door_owner.h"
 #include "tools/name_match.h"
@@ -27,14 +29,16 @@
 namespace {
 
 using tools::ScoreStore;
-using tools::StoredRecord;
 
 constexpr int kDone = 0;
 constexpr int kNotDone = 1;
 constexpr int kBadArguments = 2;
-constexpr char kScoreFile[] = "ZORSCORE.DAT";
-constexpr size_t kRecordSize = 33;
-constexpr size_t kNameSize = 25;
+constexpr char kConfigFile[] = "ZORBELL.CFG";
+constexpr size_t kRecordSize = kPlayerRecordSize;
+constexpr size_t kNameSize = kPlayerNameLength;
+
+// The score file in the records' directory, which the tools work in.
+std::string ScoreFileHere() { return ScoreFileNameIn(""); }
 
 struct Invocation {
   std::string dir = ".";
@@ -96,7 +100,7 @@ std::string RecordsDirectory(const Invocation& run) {
   return run.board.empty() ? run.dir : run.dir + "/BOARDS/" + run.board;
 }
 
-bool OpenStore(ScoreStore& store, std::string& message) { return store.Open(kScoreFile, message); }
+bool OpenStore(ScoreStore& store, std::string& message) { return store.Open(ScoreFileHere(), message); }
 
 void WarnOfDamage(const ScoreStore& store);
 
@@ -112,27 +116,28 @@ int List(const Invocation& run) {
                              : run.flags.count("--csv") ? tools::ListFormat::kCsv
                                                         : tools::ListFormat::kTable;
   WarnOfDamage(store);
-  auto ranked = tools::Ranked(store.Records(), by == "wins" ? tools::ListOrder::kByWins : tools::ListOrder::kByScore);
-  std::fputs(tools::Listing(ranked, format).c_str(), stdout);
+  Standings standings(store.Bytes().substr(0, store.Bytes().size() - store.PartialBytes()));
+  StandingsOrder order = by == "wins" ? StandingsOrder::kByWinPct : StandingsOrder::kByHiScore;
+  std::fputs(tools::Listing(standings, order, format).c_str(), stdout);
   return kDone;
 }
 
 bool IsStorableName(const std::string& name) {
-  return !name.empty() && name.size() <= kNameSize && name.back() != ' ' && !tools::HasControlCharacters(name);
+  return !name.empty() && name.size() <= kNameSize && name.back() != ' ' && !text::HasControlCharacters(name);
 }
 
 // "no player named X; the closest: A, B, C".
-std::string NotFound(const std::vector<StoredRecord>& records, const std::string& typed) {
+std::string NotFound(const std::vector<PlayerRecord>& records, const std::string& typed) {
   std::string text = "no player named \"" + typed + "\"";
   std::vector<std::string> closest = tools::ClosestNames(records, tools::StoredNameOf(typed));
   for (size_t i = 0; i < closest.size(); ++i)
-    text += (i == 0 ? "; the closest: \"" : ", \"") + tools::ShownName(StoredRecord{closest[i]}) + "\"";
+    text += (i == 0 ? "; the closest: \"" : ", \"") + tools::ShownName(closest[i]) + "\"";
   return text;
 }
 
 // The records a command works on (numbers from 0): those the typed name matches
 // or, with --record N, record N alone, whose name the typed one must match.
-bool ChosenRecords(const Invocation& run, const std::vector<StoredRecord>& records, const std::string& typed,
+bool ChosenRecords(const Invocation& run, const std::vector<PlayerRecord>& records, const std::string& typed,
                    std::vector<size_t>& chosen, std::string& message) {
   std::string name = tools::StoredNameOf(typed);
   chosen = tools::RecordsMatching(records, name);
@@ -150,7 +155,7 @@ bool ChosenRecords(const Invocation& run, const std::vector<StoredRecord>& recor
     return false;
   }
   if (!tools::SameNameAnyCase(tools::TrimmedName(records[n - 1]), name)) {
-    message = "record " + number + " is \"" + tools::ShownName(records[n - 1]) + "\", not \"" + typed + "\"";
+    message = "record " + number + " is \"" + tools::ShownName(records[n - 1].name) + "\", not \"" + typed + "\"";
     return false;
   }
   chosen = {n - 1};
@@ -171,7 +176,7 @@ int Rename(const Invocation& run) {
   ScoreStore store;
   std::string message;
   if (!OpenStore(store, message)) return Failed(message);
-  std::vector<StoredRecord> records = store.Records();
+  std::vector<PlayerRecord> records = store.Records();
   std::vector<size_t> found;
   if (!ChosenRecords(run, records, run.words[0], found, message)) return Failed(message);
   for (size_t i = 0; i < records.size(); ++i) {
@@ -236,8 +241,10 @@ std::vector<std::string> Damage(const ScoreStore& store) {
   if (store.PartialBytes() != 0) {
     found.push_back("damage: " + std::to_string(store.PartialBytes()) + " stray bytes after the last whole record");
   }
-  for (const StoredRecord& r : store.Records()) {
-    std::string which = "damage: record " + std::to_string(r.number) + " (" + tools::ShownName(r) + ")";
+  std::vector<PlayerRecord> records = store.Records();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const PlayerRecord& r = records[i];
+    std::string which = "damage: record " + std::to_string(i + 1) + " (" + tools::ShownName(r.name) + ")";
     if (r.won < 0 || r.lost < 0 || r.tied < 0 || r.hiScore < 0) found.push_back(which + ": a count below 0");
     if (r.won + r.lost + r.tied > INT16_MAX) found.push_back(which + ": more than 32767 games");
   }
@@ -252,15 +259,16 @@ void WarnOfDamage(const ScoreStore& store) {
 
 std::vector<std::string> Findings(const ScoreStore& store) {
   std::vector<std::string> found = Damage(store);
-  std::vector<StoredRecord> records = store.Records();
+  std::vector<PlayerRecord> records = store.Records();
   std::map<std::string, int> names;
-  for (const StoredRecord& r : records) {
-    std::string which = "record " + std::to_string(r.number) + " (" + tools::ShownName(r) + ")";
+  for (size_t i = 0; i < records.size(); ++i) {
+    const PlayerRecord& r = records[i];
+    std::string which = "record " + std::to_string(i + 1) + " (" + tools::ShownName(r.name) + ")";
     ++names[tools::TrimmedName(r)];
-    if (tools::HasControlCharacters(r.name)) found.push_back(which + ": control characters in the name");
+    if (text::HasControlCharacters(r.name)) found.push_back(which + ": control characters in the name");
   }
   for (const auto& [name, count] : names) {
-    if (count > 1) found.push_back("\"" + tools::ShownName(StoredRecord{name}) + "\": " + std::to_string(count) + " records");
+    if (count > 1) found.push_back("\"" + tools::ShownName(name) + "\": " + std::to_string(count) + " records");
   }
   return found;
 }
@@ -271,14 +279,13 @@ int16_t NotBelowZero(int16_t count) { return count < 0 ? 0 : count; }
 // characters in names made "?", counts below 0 made 0.
 std::string Repaired(const ScoreStore& store) {
   std::string bytes;
-  for (StoredRecord r : store.Records()) {
-    for (char& ch : r.name)
-      if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+  for (PlayerRecord r : store.Records()) {
+    r.name = text::ControlsAsQuestionMarks(r.name);
     r.won = NotBelowZero(r.won);
     r.lost = NotBelowZero(r.lost);
     r.tied = NotBelowZero(r.tied);
     r.hiScore = NotBelowZero(r.hiScore);
-    bytes += tools::RecordBytes(r);
+    bytes += PlayerRecordBytes(r);
   }
   return bytes;
 }
@@ -306,39 +313,18 @@ int Check(const Invocation& run) {
 
 // --- bulletins
 
-struct BulletinPaths {
-  std::string bbsName;
-  std::string plain = "NONE";
-  std::string ansi = "NONE";
-  std::string page = "NONE";
-};
-
-// Lines 2, 4, 5 and (when there) 6 of ZORBELL.CFG, read as the door reads them.
-BulletinPaths ConfiguredPaths() {
-  BulletinPaths paths;
-  int handle = pc::DosOpen("ZORBELL.CFG", pc::DosAccess::Read, pc::DosShare::DenyNone);
-  pc::DosLineInput(handle);
-  paths.bbsName = pc::DosLineInput(handle);
-  pc::DosLineInput(handle);
-  paths.plain = pc::DosInputItem(handle);
-  paths.ansi = pc::DosInputItem(handle);
-  if (!pc::DosEof(handle)) paths.page = pc::DosInputItem(handle);
-  if (paths.page.empty()) paths.page = "NONE";
-  pc::DosClose(handle);
-  return paths;
-}
-
-// A door server's board keeps its files under fixed names beside its score file.
-BulletinPaths BoardPaths(const std::string& tag) { return {tag, "ZORBUL.TXT", "ZORBUL.ANS", "ZORBUL.HTM"}; }
-
-// Writes the bulletins and the page from the score file as it is now.
+// Writes the bulletins and the page from the score file as it is now: those
+// ZORBELL.CFG names, or a door server's board's own beside its score file.
 int WriteBulletinsNow(const Invocation& run) {
-  DoorSession.LocalMode = 1;  // no line: the lock wait watches nothing
   try {
-    BulletinPaths paths = run.board.empty() ? ConfiguredPaths() : BoardPaths(run.board);
-    if (paths.plain != "NONE") WritePlainBulletin(paths.plain);
-    if (paths.ansi != "NONE") WriteAnsiBulletin(paths.ansi);
-    if (paths.page != "NONE") WriteStandingsPage(paths.page, paths.bbsName);
+    std::string boardName = run.board;
+    StandingsPaths paths = BoardStandingsPaths(".");
+    if (run.board.empty()) {
+      DoorConfig config = ReadConfigFile(kConfigFile);
+      boardName = config.BbsName;
+      paths = config.Standings;
+    }
+    WriteStandingsFiles(ScoreFile{ScoreFileHere()}, paths, boardName);
   } catch (const pc::RuntimeError& error) {
     return Failed("error " + std::to_string(error.number) + (error.detail.empty() ? "" : ": " + error.detail));
   }
@@ -355,7 +341,7 @@ int Restore(const Invocation& run) {
   if (run.words.size() != 1) return Bad("restore takes one BACKUP");
   std::string bytes, message;
   if (!tools::ReadBackup(run.words[0], bytes, message)) return Failed(message);
-  if (!tools::EnsureScoreFile(kScoreFile, message)) return Failed(message);
+  if (!tools::EnsureScoreFile(ScoreFileHere(), message)) return Failed(message);
   ScoreStore store;
   if (!OpenStore(store, message)) return Failed(message);
   if (!store.Bytes().empty() && !BackUp(store, run, message)) return Failed(message);
@@ -373,14 +359,14 @@ bool ChangesRecords(const Invocation& run) {
 // After a change, the bulletins and the page show the file as it now is (where
 // the door has them: a board's, or those ZORBELL.CFG names).
 int RefreshBulletins(const Invocation& run) {
-  if (run.board.empty() && access("ZORBELL.CFG", F_OK) != 0) return kDone;
+  if (run.board.empty() && access(kConfigFile, F_OK) != 0) return kDone;
   return WriteBulletinsNow(run);
 }
 
 // A directory with neither file is no door's: nothing done there may look done.
 bool IsDoorDirectory(const Invocation& run) {
   if (!run.board.empty()) return true;  // BOARDS/TAG/ exists: a board not played yet is empty
-  return access(kScoreFile, F_OK) == 0 || access("ZORBELL.CFG", F_OK) == 0;
+  return access(ScoreFileHere().c_str(), F_OK) == 0 || access(kConfigFile, F_OK) == 0;
 }
 
 using Subcommand = int (*)(const Invocation&);

@@ -11,6 +11,7 @@
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/dosfile.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "support/door_fixture.h"
 

@@ -14,6 +14,7 @@
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/machine_settings.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "support/door_fixture.h"
 #include "support/file_locked_elsewhere.h"

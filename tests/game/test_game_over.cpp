@@ -9,6 +9,7 @@
 #include "game/screen.h"
 #include "game/turns.h"
 #include "game_fixture.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 
 namespace {

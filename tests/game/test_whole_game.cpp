@@ -14,6 +14,7 @@
 #include "game/zorbella.h"
 #include "game_fixture.h"
 #include "support/text_files.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "support/door_process.h"
 #include "support/readme_blocks.h"

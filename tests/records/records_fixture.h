@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/session.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "support/door_fixture.h"
 

@@ -12,6 +12,7 @@
 
 #include "game/zorbella.h"
 #include "pc/services/program.h"
+#include "game/player_records.h"
 #include "records/bulletins.h"
 #include "records_fixture.h"
 #include "support/node_processes.h"

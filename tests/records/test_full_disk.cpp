@@ -13,6 +13,7 @@
 
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
+#include "game/player_records.h"
 #include "records/bulletins.h"
 #include "records/standings_page.h"
 #include "records_fixture.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/services/program.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "records/score_journal.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 #include "support/child_process.h"

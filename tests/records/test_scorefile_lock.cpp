@@ -2,6 +2,7 @@
 // the wait as a lost carrier, and a lock held too long is a run-time error.
 #include "game/zorbella.h"
 #include "pc/services/program.h"
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 #include "support/file_locked_elsewhere.h"

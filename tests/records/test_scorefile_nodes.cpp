@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "game/player_records.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 #include "support/node_processes.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/test_machine.h"
-#include "records/standings.h"
+#include "game/standings_screens.h"
 #include "records_fixture.h"
 
 namespace {
@@ -27,7 +27,7 @@ class StandingsScreenTest : public RecordsTest {
   bool ShowAllByBestScore() {
     return RunDoor([] {
       LoadPlayer();
-      ShowStandings(Standings::Load(), StandingsOrder::kByHiScore, 3, "All Players Sorted by HiScores", recordCount);
+      ShowStandings(LoadStandings(), StandingsOrder::kByHiScore, 3, "All Players Sorted by HiScores", recordCount);
     });
   }
 

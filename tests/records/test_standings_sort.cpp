@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/standings.h"
+#include "game/standings_screens.h"
 #include "records_fixture.h"
 #include "support/bubble_sort.h"
 

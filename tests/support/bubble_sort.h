@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/player_records.h"
 #include "records/scorefile.h"
 
 template <typename Key>

@@ -14,12 +14,6 @@ void ClearRows(int16_t first, int16_t last) {
   }
 }
 
-std::string RightNum(int16_t value, int16_t width) {
-  std::string text = std::string(width > 0 ? width : 0, ' ') + std::to_string(value);
-  if (width <= 0) return "";
-  return text.substr(text.size() - width);
-}
-
 std::string GetKey() {
   ComFlush();
   std::string answer = " ";

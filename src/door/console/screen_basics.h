@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "text/right_num.h"
+
 // Clears rows first to last, each from column 1 to its end.
 void ClearRows(int16_t first, int16_t last);
-// The value right-aligned in width columns; a value wider keeps its last digits.
-std::string RightNum(int16_t value, int16_t width);
+// The value right-aligned in width columns (text/right_num.h).
+using text::RightNum;
 // One key from the caller, asked for after anything typed before is dropped.
 std::string GetKey();

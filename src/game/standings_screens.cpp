@@ -1,6 +1,6 @@
-// The standings: PlayerTable ranked by best score and by win ratio, the win
-// percentage text, and the Top 5 and all-players screens.
-#include "records/standings.h"
+// The standings screens: PlayerTable ranked by best score and by win ratio, and
+// the Top 5 and all-players screens.
+#include "game/standings_screens.h"
 
 #include <algorithm>
 
@@ -8,8 +8,6 @@
 #include "door/console/output.h"
 #include "door/console/screen_basics.h"
 #include "door/session.h"
-#include "door/shown_name.h"
-#include "records/standings_model.h"
 
 namespace {
 
@@ -29,31 +27,6 @@ std::vector<PlayerRecord>::iterator TableEnd() {
   size_t records = static_cast<size_t>(std::max<int16_t>(recordCount, 0));
   size_t entries = std::min(PlayerTable.size(), records);
   return PlayerTable.begin() + static_cast<std::ptrdiff_t>(entries);
-}
-
-// Three decimals of won / games by long division, rounded half up, as " .ddd";
-// "1.000" when the rounding carries into the units.
-std::string ThreeDecimals(int32_t won, int32_t games) {
-  if (games <= 0 || won < 0) return " .000";  // counts no game could leave
-  if (won >= games) return "1.000";
-  int digits[3];
-  int32_t remainder = won;
-  for (int& digit : digits) {
-    remainder *= 10;
-    digit = remainder / games;
-    remainder %= games;
-  }
-  if (2 * remainder >= games) {
-    // Round up, carrying into the higher digits; a carry past the first is 1.000.
-    for (int k = 2;; --k) {
-      if (k < 0) return "1.000";
-      if (++digits[k] < 10) break;
-      digits[k] = 0;
-    }
-  }
-  std::string text = " .";
-  for (int digit : digits) text.push_back(static_cast<char>('0' + digit));
-  return text;
 }
 
 std::string PagingPrompt() {
@@ -81,9 +54,7 @@ std::string AskForMore() {
 // Under a short list that does not hold the caller: his own row or rows, each at
 // the same place below the list, so the last one stays visible.
 void ShowCallersOwnRow(const Standings& standings, StandingsOrder order, int16_t row) {
-  std::string key = CallersNameKey();
-  for (size_t j = 0; j < standings.Count(); ++j) {
-    if (!NameHasKey(standings.NameAt(order, j), key)) continue;
+  for (size_t j : standings.PlacesOf(order, CallersNameKey())) {
     DoorColor(kCallerColor);
     DoorLocate(static_cast<int16_t>(row + 7), 6);
     WriteRow(static_cast<int16_t>(j + 1), standings.Entry(order, j));
@@ -98,15 +69,6 @@ void ShowEmptyFile(int16_t lines) {
 
 }  // namespace
 
-float WinRatio(int16_t won, int16_t lost, int16_t tied) {
-  // Taken in 32 bits: three counts of up to 32767 do not fit in 16.
-  int32_t games = int32_t{won} + lost + tied;
-  if (games == 0) return 0.0f;
-  return static_cast<float>(won) / static_cast<float>(games);
-}
-
-float WinRatio(const PlayerRecord& entry) { return WinRatio(entry.won, entry.lost, entry.tied); }
-
 void SortByHiScore() {
   std::stable_sort(PlayerTable.begin(), TableEnd(), [](const PlayerRecord& a, const PlayerRecord& b) {
     return a.hiScore > b.hiScore;
@@ -117,24 +79,6 @@ void SortByWinPct() {
   std::stable_sort(PlayerTable.begin(), TableEnd(), [](const PlayerRecord& a, const PlayerRecord& b) {
     return WinRatio(a) > WinRatio(b);
   });
-}
-
-std::string WinPctText(const PlayerRecord& entry) {
-  std::string text;
-  if (entry.lost == 0) text = "1.000";
-  if (entry.won == 0) text = " .000";
-  if (!text.empty()) return text;
-  return ThreeDecimals(entry.won, int32_t{entry.won} + entry.lost + entry.tied);
-}
-
-std::array<std::string, 7> StandingsRowPieces(int16_t rank, const PlayerRecord& entry) {
-  return {RightNum(rank, 3),
-          "  " + ShownName(FixedName(entry.name)),
-          "  " + RightNum(entry.won, 3),
-          "     " + RightNum(entry.lost, 3),
-          "    " + RightNum(entry.tied, 3),
-          "   " + WinPctText(entry),
-          "     " + RightNum(entry.hiScore, 4)};
 }
 
 void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row, const std::string& title,
@@ -181,7 +125,7 @@ void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row
 }
 
 void ShowTop5() {
-  Standings standings = Standings::LoadWithCaller();
+  Standings standings = LoadStandingsWithCaller();
   if (recordCount == 0) {
     ShowEmptyFile(1);
     return;
@@ -196,7 +140,7 @@ void ShowTop5() {
 }
 
 void ShowAllPlayers() {
-  Standings standings = Standings::LoadWithCaller();
+  Standings standings = LoadStandingsWithCaller();
   if (recordCount == 0) {
     ShowEmptyFile(3);
     PressAnyKey();
