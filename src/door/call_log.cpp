@@ -14,6 +14,7 @@
 #include "pc/services/program.h"
 #include "pc/services/sysop_notes.h"
 #include "pc/shapers/utf8_codec.h"
+#include "text/control_marks.h"
 
 namespace {
 
@@ -28,21 +29,15 @@ bool failureNoted = false;  // the sysop hears once of a log that cannot be writ
 
 std::string LogPath() { return pc::MachineSetting("log"); }
 
-// A control character (a tab or a line end too) would break the line into
-// fields or lines that are not there: it is written as "?".
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char ch : text) out += static_cast<unsigned char>(ch) < 32 || ch == 127 ? '?' : ch;
-  return out;
-}
-
 // A text of the door's own (code page 437) as UTF-8, control characters as "?".
 std::string Cp437Field(const std::string& text) {
   std::string out = pc::ShownUtf8OfCp437(text);
   return out.empty() ? "-" : out;
 }
 
-std::string HostField(const std::string& text) { return text.empty() ? "-" : Printable(text); }
+// A control character (a tab or a line end too) would break the line into
+// fields or lines that are not there: it is written as "?".
+std::string HostField(const std::string& text) { return text.empty() ? "-" : text::ControlsAsQuestionMarks(text); }
 
 std::string UtcTimeText() {
   pc::DosDateTime now = pc::DosUtcNow();
@@ -61,7 +56,7 @@ std::string CallerAddress() {
 
 // The fields every line starts with: time, node, board, event, caller, address.
 std::string LineStart(const std::string& event) {
-  std::string board = DoorSession.BoardTag.empty() ? "-" : Printable(DoorSession.BoardTag);
+  std::string board = DoorSession.BoardTag.empty() ? "-" : text::ControlsAsQuestionMarks(DoorSession.BoardTag);
   return UtcTimeText() + "\t" + std::to_string(DoorSession.NodeNumber) + "\t" + board + "\t" + event + "\t" +
          Cp437Field(DoorSession.FullName) + "\t" + HostField(CallerAddress());
 }
@@ -92,7 +87,7 @@ std::string HowEnded(int status) {
 // Lines under a log line, each indented by two blanks.
 std::string Indented(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += "  " + Printable(line) + "\n";
+  for (const std::string& line : lines) text += "  " + text::ControlsAsQuestionMarks(line) + "\n";
   return text;
 }
 

@@ -27,6 +27,7 @@
 #include "pc/services/line_facts.h"
 #include "pc/services/program.h"
 #include "text/basic_val.h"
+#include "text/little_endian.h"
 
 namespace {
 
@@ -94,11 +95,7 @@ std::string TrimmedField(std::string_view text) {
   return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-int16_t BinaryInt16(const std::string& record, size_t offset) {
-  auto lo = static_cast<uint8_t>(record[offset]);
-  auto hi = static_cast<uint8_t>(record[offset + 1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-}
+int16_t BinaryInt16(const std::string& record, size_t offset) { return text::Int16At(record.data() + offset); }
 
 void SkipLines(int handle, int count) {
   for (int i = 0; i < count; ++i) pc::DosLineInput(handle);

@@ -7,7 +7,7 @@
 #include "door/console/local.h"
 #include "door/time_of_day.h"
 #include "door/session.h"
-#include "door/shown_name.h"
+#include "text/control_marks.h"
 #include "door/sysop_keys.h"
 #include "pc/services/video.h"
 
@@ -44,7 +44,7 @@ void StandardView(std::string& top, std::string& bottom) {
   // the two clocks keep their columns (the minute refresh writes at column 75).
   size_t nameWidth = head.size() > kHeadWidth + kNameWidth ? 0 : kHeadWidth + kNameWidth - head.size();
   // Between the name and the clocks, what the door chose to read, if it chose.
-  top = head + Padded(ShownName(s.FullName), nameWidth) + " " + Padded(s.DropFileNote, 25) + s.StartClock + "  " +
+  top = head + Padded(text::ControlsAsQuestionMarks(s.FullName), nameWidth) + " " + Padded(s.DropFileNote, 25) + s.StartClock + "  " +
         s.ClockText;
   bottom = " " + s.LastDateOn + "  TO =" + Num(s.TimesOn) + "    Level =" + Num(s.SecurityLevel) +
            "    U =" + Num(s.Uploads) + "    D =" + Num(s.Downloads) + "      [End]=Keys";

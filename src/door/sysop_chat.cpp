@@ -12,7 +12,7 @@
 #include "door/time_of_day.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "door/shown_name.h"
+#include "text/control_marks.h"
 #include "door/status_line.h"
 #include "door/time_credit.h"
 #include "door/word_wrap.h"
@@ -77,7 +77,7 @@ void SysopChat() {
   TimeCredit(1);
 
   DoorColor("\x1b[0;1;36m");
-  DoorWrite("\r\n\r\nHi, This is " + ShownName(DoorSession.SysopName) + "\r\n", 1, 1);
+  DoorWrite("\r\n\r\nHi, This is " + text::ControlsAsQuestionMarks(DoorSession.SysopName) + "\r\n", 1, 1);
 
   c.lastKey = 0;
   while (!EndsChat(c.lastKey) && ChatGoesOn()) {
@@ -138,7 +138,7 @@ void ChatChar(int16_t key) {
 
 void DosShell() {
   TimeCredit(1);
-  DoorWrite("\r\n\r\n" + ShownName(DoorSession.SysopName) + " Has Exited To Dos, Please Wait ...", 1, 1);
+  DoorWrite("\r\n\r\n" + text::ControlsAsQuestionMarks(DoorSession.SysopName) + " Has Exited To Dos, Please Wait ...", 1, 1);
   std::string directory = GetCurrentDir();
   pc::DosRunShell();
   WatchCarrier();

@@ -13,7 +13,7 @@
 #include "door/rlogin_session.h"
 #include "door/serial/serial.h"
 #include "door/session.h"
-#include "door/shown_name.h"
+#include "text/control_marks.h"
 #include "door/show_file.h"
 #include "door/startup_seed.h"
 #include "door/wait_seconds.h"
@@ -172,7 +172,7 @@ void StartUp() {
   DrawTitlePanel();
   DoorLocate(22, 1);
   PressAnyKey();
-  displayName = ShownName(DoorSession.FirstName + " " + DoorSession.LastName);
+  displayName = text::ControlsAsQuestionMarks(DoorSession.FirstName + " " + DoorSession.LastName);
   replay = 0;
 }
 

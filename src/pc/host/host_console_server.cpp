@@ -19,6 +19,7 @@
 #include "pc/host/host_shell.h"
 #include "pc/services/keyboard.h"
 #include "pc/services/machine_settings.h"
+#include "text/control_marks.h"
 
 namespace pc {
 namespace {
@@ -33,16 +34,6 @@ constexpr int kFinalFlushMs = 200;
 constexpr int kShellHangUpGraceMs = 3000;
 constexpr uint16_t kF5 = kScanF5 << 8;
 constexpr uint16_t kF8 = kScanF8 << 8;
-
-// Control characters shown as '?', so that a list never carries them to a terminal.
-std::string Printable(const std::string& text) {
-  std::string shown = text;
-  for (char& ch : shown) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte < 32 || byte == 127) ch = '?';
-  }
-  return shown;
-}
 
 bool Bind(int fd, const std::string& path) {
   sockaddr_un address{};
@@ -387,8 +378,8 @@ std::string ConsoleServer::Frame() const { return WireMessage(WireType::kFrame, 
 
 std::string ConsoleServer::ListingMessage() const {
   CallListing listing{
-      node_,        Printable(facts_.caller), facts_.minutesLeft, Printable(MachineSetting("wiring")),
-      facts_.speed, facts_.idleSeconds,           Printable(facts_.board),  Attached()};
+      node_,        text::ControlsAsQuestionMarks(facts_.caller), facts_.minutesLeft, text::ControlsAsQuestionMarks(MachineSetting("wiring")),
+      facts_.speed, facts_.idleSeconds,           text::ControlsAsQuestionMarks(facts_.board),  Attached()};
   return WireMessage(WireType::kCallFacts, CallListingPayload(listing));
 }
 

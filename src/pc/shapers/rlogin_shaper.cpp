@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "text/control_marks.h"
+
 namespace pc {
 namespace {
 
@@ -19,14 +21,6 @@ std::vector<std::string> Fields(const std::string& handshake) {
     }
   }
   return fields;
-}
-
-bool HasControlCharacter(const std::string& text) {
-  for (char ch : text) {
-    auto byte = static_cast<uint8_t>(ch);
-    if (byte < 32 || byte == 127) return true;
-  }
-  return false;
 }
 
 bool IsDigits(const std::string& text) {
@@ -71,7 +65,7 @@ void RloginShaper::Finish() {
   std::vector<std::string> fields = Fields(handshake_);
   const std::string& terminal = fields[2];
   for (const std::string& field : fields) {
-    if (HasControlCharacter(field)) {
+    if (text::HasControlCharacters(field)) {
       Refuse("the handshake holds a control character");
       return;
     }

@@ -2,6 +2,7 @@
 #include "pc/shapers/utf8_codec.h"
 
 #include "pc/hardware/cp437.h"
+#include "text/control_marks.h"
 
 namespace pc {
 namespace {
@@ -47,7 +48,7 @@ std::string ShownUtf8OfCp437(std::string_view text) {
   std::string out;
   for (char ch : text) {
     uint8_t byte = static_cast<uint8_t>(ch);
-    out += byte < 32 || byte == 127 ? std::string(1, '?') : Utf8Of(Cp437ToUnicode(byte));
+    out += text::IsControlByte(ch) ? std::string(1, '?') : Utf8Of(Cp437ToUnicode(byte));
   }
   return out;
 }
