@@ -41,10 +41,16 @@ class Door32Test : public DoorFixture {
     machine.WriteFile(name, text);
   }
 
-  // Runs ReadDropFile in DOOR.SYS mode; false when the program ended instead.
+  // Runs ReadDropFile in DOOR.SYS mode and puts the call read into DoorSession
+  // as start-up does; result 0 when a drop file was read, 1 when not. False
+  // when the program ended instead.
   bool Read(int16_t& result) {
     result = -1;
-    return !RunDoor([&] { result = ReadDropFile(); });
+    return !RunDoor([&] {
+      DropFileRead read = ReadDropFile(SessionDropFileSource());
+      if (read) TakeDropCall(*read.value);
+      result = read ? 0 : 1;
+    });
   }
 
   void ExpectTheDefaultCaller() {
