@@ -182,6 +182,8 @@ DropFileRead ReadDropFile(const DropFileSource& source) {
   return ReadTextDropFile(source);
 }
 
+// Every field the call carries (FullName and the names, the port and speeds,
+// the node, the minutes, ...) is stored here and nowhere else.
 void TakeCall(const CallData& call) {
   static_cast<CallData&>(DoorSession) = call;
   DoorSession.LocalMode = call.ComPort == 0 ? 1 : 0;

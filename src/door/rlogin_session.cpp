@@ -40,10 +40,9 @@ std::string PeerAddress() { return Fact(pc::SerialLineFacts(kCom1), "peer.addres
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-// The port the caller is on: COM1, whatever the speed (a socket has none).
+// The port the caller is on: COM1, whatever the speed (a socket has none). The
+// call taken at the end says so (BoardCall).
 void OpenRloginPort() {
-  DoorSession.ComPort = 1;
-  DoorSession.PortSpeed = kHostPortSpeed;
   if (ComOpen(0, kHostPortSpeed, 0, 0) == 0 && ComSetLine(0, 8) == 0) return;
   ComClose();
   pc::NoteForSysop("rlogin call on COM1, but COM1 has no usable line");
