@@ -15,24 +15,12 @@
 #include <string>
 
 #include "door/file_access.h"
-#include "door/console/output.h"
-#include "door/drop_fields.h"
 #include "door/drop_choice.h"
-#include "door/session.h"
+#include "door/drop_fields.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/line_handle.h"
-#include "pc/services/program.h"
 
 namespace {
-
-// What the DOOR32.SYS read said about the line.
-struct Door32Line {
-  bool read = false;
-  int16_t commType = 0;
-  int32_t handle = -1;
-};
-
-Door32Line door32;
 
 constexpr int16_t kNoSuchPort = -1;   // a comm type the door has no port for
 constexpr int16_t kPageLength = 23;   // DOOR32.SYS carries none
@@ -56,73 +44,69 @@ std::string CallerName(const std::string& realName, const std::string& alias) {
   return alias.find_first_not_of(' ') == std::string::npos ? realName : alias;
 }
 
-void ReadDoor32Lines(int h) {
-  DoorSessionData& s = DoorSession;
-  door32.commType = Int16Value(pc::DosLineInput(h));
-  s.ComPort = PortForCommType(door32.commType);
-  door32.handle = Int32Value(pc::DosLineInput(h));
+DropCall Door32Call(int h) {
+  DropCall read;
+  CallData& s = read.call;
+  Door32Line& line = read.door32.emplace();
+  line.commType = Int16Value(pc::DosLineInput(h));
+  s.ComPort = PortForCommType(line.commType);
+  line.handle = Int32Value(pc::DosLineInput(h));
   s.ConnectSpeed = Int32Value(pc::DosLineInput(h));
   s.PortSpeed = s.ConnectSpeed;
   pc::DosLineInput(h);  // the BBS software
   pc::DosLineInput(h);  // the user record
   std::string realName = pc::DosLineInput(h);
   s.FullName = CallerName(realName, pc::DosLineInput(h));
-  SplitName();
+  SplitName(s);
   s.SecurityLevel = Int16Value(pc::DosLineInput(h));
   s.MinutesAllowed = Int16Value(pc::DosLineInput(h));
   s.AnsiMode = AnsiForEmulation(Int16Value(pc::DosLineInput(h)));
   s.NodeNumber = Int16Value(pc::DosLineInput(h));
+  return read;
 }
 
 }  // namespace
 
 // City, phones, password, calls, dates, transfers and the BBS's main directory
 // are not in the file and keep their start values (empty, 0).
-int16_t ReadDoor32Sys() {
-  DoorSessionData& s = DoorSession;
-  std::string name = DropFileName("DOOR32.SYS");
-  if (FileMissing(name)) return 1;
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
-  ReadDoor32Lines(handle);
+DropFileRead ReadDoor32Sys(const DropFileSource& source) {
+  std::string name = DropFileName(source, "DOOR32.SYS");
+  if (FileMissing(name)) return DropFileRead::Failed("DOOR32.SYS", ReadCause::kMissing);
+  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(source.Known.NodeNumber));
+  DropCall read = Door32Call(handle);
   pc::DosClose(handle);
-  door32.read = true;
-  s.SysopName = kSysopName;
-  s.PageLength = kPageLength;
-  FinishFirstName(s.SysopName);
-  return 0;
+  read.call.SysopName = kSysopName;
+  read.call.PageLength = kPageLength;
+  FinishFirstName(read.call, read.call.SysopName);
+  return DropFileRead::Read(read);
 }
 
 namespace {
 
-[[noreturn]] void Door32Failure(const std::string& what) {
-  const std::string& crLf = DoorSession.CrLf;
-  DoorPrint(crLf + crLf + what + crLf);
-  pc::EndProgram(1);
+std::string WhatDoor32Held(const Door32Line& line) {
+  return "DOOR32.SYS Holds Comm Type " + std::to_string(line.commType) + ", Handle " +
+         std::to_string(line.handle);
 }
 
-std::string WhatDoor32Held() {
-  return "DOOR32.SYS Holds Comm Type " + std::to_string(door32.commType) + ", Handle " +
-         std::to_string(door32.handle);
-}
-
-void HandHandleTo(int port) {
+// Empty when the port took the handle; else what is wrong.
+std::string HandHandleTo(int port, const std::optional<Door32Line>& line) {
   std::string portName = port == 0 ? "COM1" : "COM2";
-  if (!door32.read) Door32Failure(portName + " Is Wired To door32, But No DOOR32.SYS Was Read");
-  if (door32.commType != 1 && door32.commType != 2) {
-    Door32Failure(WhatDoor32Held() + ": No Line For " + portName + " (door32)");
+  if (!line) return portName + " Is Wired To door32, But No DOOR32.SYS Was Read";
+  if (line->commType != 1 && line->commType != 2) {
+    return WhatDoor32Held(*line) + ": No Line For " + portName + " (door32)";
   }
   std::string error;
-  if (!pc::HandSerialLineHandle(port, door32.handle, error)) {
-    Door32Failure(WhatDoor32Held() + ": Not An Open Descriptor");
-  }
+  if (!pc::HandSerialLineHandle(port, line->handle, error)) return WhatDoor32Held(*line) + ": Not An Open Descriptor";
+  return "";
 }
 
 }  // namespace
 
-void HandDoor32Handle() {
+std::string HandDoor32Handle(const std::optional<Door32Line>& line) {
   for (int port = 0; port < 2; ++port) {
-    if (pc::SerialLineAwaitsHandle(port)) HandHandleTo(port);
+    if (!pc::SerialLineAwaitsHandle(port)) continue;
+    std::string problem = HandHandleTo(port, line);
+    if (!problem.empty()) return problem;
   }
+  return "";
 }
-
-void ResetDoor32State() { door32 = Door32Line{}; }

@@ -3,18 +3,20 @@
 // the newer of the two.
 #pragma once
 
-#include <cstdint>
+#include <optional>
+#include <string>
 
-// Fills DoorSession from the DOOR32.SYS given, or else DropPath's (any case of
-// the name); 0 on success, 1 when there is none. A file of fewer than eleven
-// lines is a run-time error (input past the end).
-int16_t ReadDoor32Sys();
+#include "door/drop_call.h"
+
+// The call the DOOR32.SYS given, or else DropPath's (any case of the name),
+// describes, with the line of its first two lines; a failure naming DOOR32.SYS
+// when there is none. A file of fewer than eleven lines is a run-time error
+// (input past the end).
+DropFileRead ReadDoor32Sys(const DropFileSource& source);
 
 // Hands a port wired to "door32" the handle on line 2 of the DOOR32.SYS that was
-// read. With no DOOR32.SYS read, a comm type other than 1 or 2, or a handle that
-// is no open descriptor, the door ends at once (status 1) with a message that
-// names DOOR32.SYS and what it held. Ports wired otherwise are left alone.
-void HandDoor32Handle();
-
-// Forgets the DOOR32.SYS read before (program start).
-void ResetDoor32State();
+// read (none when no DOOR32.SYS was). Empty when every such port has its handle
+// (or there is none); otherwise the message that names DOOR32.SYS and what it
+// held: no DOOR32.SYS read, a comm type other than 1 or 2, or a handle that is
+// no open descriptor. Ports wired otherwise are left alone.
+std::string HandDoor32Handle(const std::optional<Door32Line>& line);

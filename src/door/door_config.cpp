@@ -4,24 +4,10 @@
 #include <cmath>
 
 #include "door/file_access.h"
-#include "door/call_log.h"
-#include "door/console/local.h"
-#include "door/console/output.h"
 #include "door/drop_choice.h"
-#include "door/session.h"
-#include "door/wait_seconds.h"
 #include "pc/services/dosfile.h"
-#include "pc/services/program.h"
 
 namespace {
-
-[[noreturn]] void ConfigMissing(std::string_view fileName) {
-  NoteStartFailure("Could Not Read " + std::string(fileName),
-                   std::string(fileName) + ": not found or not readable in the door's directory");
-  DoorPrint("\r\n\r\nCould Not Read " + std::string(fileName));
-  WaitSeconds(5);
-  pc::EndProgram(1);
-}
 
 // Line 3: the number 1 (rounded) means PCBOARD.SYS, any other DOOR.SYS.
 int16_t PcbModeOf(double kind) { return std::round(kind) == 1.0 ? 1 : 0; }
@@ -44,10 +30,8 @@ DoorConfig ConfigLines(int handle) {
   return config;
 }
 
-}  // namespace
-
 // The file's lines, the file closed also when a line is missing.
-DoorConfig ReadConfigFile(std::string_view fileName) {
+DoorConfig ConfigFile(std::string_view fileName) {
   int handle = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
   DoorConfig config;
   try {
@@ -60,14 +44,14 @@ DoorConfig ReadConfigFile(std::string_view fileName) {
   return config;
 }
 
-DoorConfig ReadDoorConfig(std::string_view fileName) {
-  DoorSession.LocalMode = 1;
-  BindLocalFlag(&DoorSession.LocalMode);
-  if (FileMissing(fileName)) ConfigMissing(fileName);
-  DoorConfig config = ReadConfigFile(fileName);
+}  // namespace
+
+ReadResult<DoorConfig> ReadDoorConfig(std::string_view fileName) {
+  if (FileMissing(fileName)) {
+    return ReadResult<DoorConfig>::Failed(std::string(fileName), ReadCause::kMissing,
+                                          std::string(fileName) + ": not found or not readable in the door's directory");
+  }
+  DoorConfig config = ConfigFile(fileName);
   TakeGivenDropFile(config);
-  DoorSession.DropPath = config.DropPath;
-  DoorSession.BbsName = config.BbsName;
-  DoorSession.PcbMode = config.PcbMode;
-  return config;
+  return ReadResult<DoorConfig>::Read(config);
 }

@@ -1,8 +1,8 @@
 // INITDOOR: the start-up of the door, the choice of drop-file reader, and the
-// conversions every reader applies to its fields.
+// one place where what the readers return is put into DoorSession.
 #include "door/door_startup.h"
 
-#include <cmath>
+#include <optional>
 #include <string>
 
 #include "door/file_access.h"
@@ -13,7 +13,6 @@
 #include "door/door32.h"
 #include "door/door_state.h"
 #include "door/drop_choice.h"
-#include "door/drop_fields.h"
 #include "door/drop_file_table.h"
 #include "door/time_of_day.h"
 #include "door/pcboard_sys.h"
@@ -26,86 +25,13 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/line_facts.h"
 #include "pc/services/program.h"
-#include "text/basic_val.h"
-#include "text/little_endian.h"
-
-namespace {
-
-// --- conversions of drop-file fields
-
-// A number rounded to the nearest integer and held within the field's range.
-int32_t Clamped(double value, double lo, double hi) {
-  double rounded = std::round(value);
-  if (!(rounded >= lo)) return static_cast<int32_t>(lo);  // also NaN
-  if (rounded > hi) return static_cast<int32_t>(hi);
-  return static_cast<int32_t>(rounded);
-}
-
-}  // namespace
-
-int16_t Int16Value(std::string_view text) {
-  return static_cast<int16_t>(Clamped(text::BasicVal(text), -32768.0, 32767.0));
-}
-
-int32_t Int32Value(std::string_view text) {
-  return Clamped(text::BasicVal(text), -2147483648.0, 2147483647.0);
-}
-
-namespace {
-
-// --- the names
-
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
-
-// First letter upper case, the rest lower case; only A-Z and a-z change.
-std::string Capitalized(std::string text) {
-  for (char& ch : text) ch = Lower(ch);
-  if (!text.empty()) text[0] = Upper(text[0]);
-  return text;
-}
-
-}  // namespace
-
-// FirstName and LastName from FullName: the first word, and the rest.
-void SplitName() {
-  const std::string& full = DoorSession.FullName;
-  size_t blank = full.find(' ');
-  if (blank == std::string::npos) {
-    DoorSession.FirstName = full;
-    return;
-  }
-  DoorSession.FirstName = full.substr(0, blank);
-  DoorSession.LastName = Capitalized(full.substr(blank + 1));
-}
-
-// A caller logged in as SYSOP is called by the sysop's name.
-void FinishFirstName(const std::string& sysopName) {
-  if (DoorSession.FirstName == "SYSOP") DoorSession.FirstName = sysopName;
-  DoorSession.FirstName = Capitalized(DoorSession.FirstName);
-}
-
-// Drop files are opened shared with the other nodes when there are any.
-pc::DosShare DropFileShare() {
-  return DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone : pc::DosShare::Compatibility;
-}
-
-std::string TrimmedField(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-int16_t BinaryInt16(const std::string& record, size_t offset) { return text::Int16At(record.data() + offset); }
-
-void SkipLines(int handle, int count) {
-  for (int i = 0; i < count; ++i) pc::DosLineInput(handle);
-}
 
 namespace {
 
 // --- start-up
 
-// The failure's message on the local screen, and with its cause in the log.
+// Every start-up failure after the fixed texts are set: one message between
+// line ends on the local screen (LocalMode is 1), and with its cause in the log.
 [[noreturn]] void StartupFailure(const std::string& what, const std::string& cause) {
   NoteStartFailure(what, cause);
   const std::string& crLf = DoorSession.CrLf;
@@ -129,6 +55,45 @@ std::string PortCause() {
   if (!why.empty()) return port + ": " + why;
   if (DoorSession.ComPort < 1 || DoorSession.ComPort > 2) return port + ": only COM1 and COM2 can be opened";
   return port + " has no line (--com" + std::to_string(DoorSession.ComPort) + " LINE)";
+}
+
+// What the log says of a reader's failure: what the reader knew, or where the
+// door looked for the drop file.
+std::string FailureCause(const ReadFailure& failure) {
+  if (!failure.Detail.empty()) return failure.Detail;
+  if (failure.Cause == ReadCause::kUnknownKind) return "--drop-file " + DoorSession.DropFileGiven;
+  if (failure.File == "DOOR.SYS" || failure.File == "DOOR32.SYS" || failure.File == "PCBOARD.SYS")
+    return DropFileCause();
+  return failure.File + ": not found or not readable";
+}
+
+// What the local screen says of a reader's failure.
+std::string FailureText(const ReadFailure& failure) {
+  switch (failure.Cause) {
+    case ReadCause::kUnknownKind:
+      return "Unknown Kind Of Drop File " + failure.File + " (DOOR.SYS, DOOR32.SYS or PCBOARD.SYS)";
+    case ReadCause::kWrongVersion:
+      return "Wrong Version Of " + failure.File + "!";
+    default:
+      return "Could Not Read " + failure.File;
+  }
+}
+
+// The configuration file is read before the fixed texts are set: its message
+// has line ends before it only, and stays 5 seconds for the sysop to read.
+[[noreturn]] void ConfigFailure(const ReadFailure& failure) {
+  std::string what = FailureText(failure);
+  NoteStartFailure(what, FailureCause(failure));
+  DoorPrint("\r\n\r\n" + what);
+  WaitSeconds(5);
+  pc::EndProgram(1);
+}
+
+// PCBOARD.DAT's facts, or the end of start-up.
+CallData PcboardDatOrEnd(const std::string& dropPath) {
+  ReadResult<CallData> dat = ReadPcboardDat(dropPath);
+  if (!dat) EndOnReadFailure(dat.failure);
+  return *dat.value;
 }
 
 // Opens the caller's port; false when it cannot be used. Only COM1 and COM2 can
@@ -186,15 +151,16 @@ void InitDoor() {
   DoorSessionData& s = DoorSession;
   BeginDoorStart();
 
-  std::string problem = GivenDropFileProblem();
-  if (!problem.empty()) StartupFailure(problem, "--drop-file " + DoorSession.DropFileGiven);
-  if (s.PcbMode == 1 && ReadPcboardDat() != 0)
-    StartupFailure("Could Not Read PCBOARD.DAT", s.DropPath + "\\PCBOARD.DAT: not found");
-  int16_t dropFileFailed = ReadDropFile();
-  HandDoor32Handle();  // a door32 line says best what is missing
-  if (dropFileFailed != 0) {
-    StartupFailure(s.PcbMode == 1 ? "Could Not Read PCBOARD.SYS" : "Could Not Read DOOR.SYS", DropFileCause());
-  }
+  std::optional<ReadFailure> given = GivenDropFileProblem({s.DropFileGiven, s.DropFile});
+  if (given) EndOnReadFailure(*given);
+  DropFileSource source = SessionDropFileSource();
+  if (source.PcbMode == 1) source.Known = PcboardDatOrEnd(source.DropPath);
+  DropFileRead read = ReadDropFile(source);
+  // A door32 line says best what is missing, so it is handed first.
+  std::string lineProblem = HandDoor32Handle(read ? read.value->door32 : std::nullopt);
+  if (!lineProblem.empty()) StartupFailure(lineProblem, "a port wired to door32 takes its line from the handle DOOR32.SYS gives");
+  if (!read) EndOnReadFailure(read.failure);
+  TakeDropCall(*read.value);
   SeedAtStartup();
   if (s.ComPort == 0 && !LocalConsolePresent()) {
     PlayLocalLoginOnCom1();
@@ -205,25 +171,73 @@ void InitDoor() {
   FinishDoorStart();
 }
 
+DoorConfig StartFromDoorConfig(std::string_view fileName) {
+  DoorSession.LocalMode = 1;
+  BindLocalFlag(&DoorSession.LocalMode);
+  ReadResult<DoorConfig> read = ReadDoorConfig(fileName);
+  if (!read) ConfigFailure(read.failure);
+  TakeDoorConfig(*read.value);
+  return *read.value;
+}
+
+DropFileSource SessionDropFileSource() {
+  return DropFileSource{DoorSession.DropPath, DoorSession.DropFile, DoorSession.PcbMode, {}};
+}
+
 namespace {
 
 // DOOR.SYS or DOOR32.SYS: the one given; else the newer where both lie in
-// DropPath; else whichever of them is there.
-int16_t ReadTextDropFile() {
-  if (!DoorSession.DropFile.empty()) {
-    bool door32 = DropFileKindOf(DoorSession.DropFile) == DropFileKind::kDoor32Sys;
-    return ReadDropFileOfKind(door32 ? DropFileKind::kDoor32Sys : DropFileKind::kDoorSys);
+// DropPath; else whichever of them is there (a failure naming DOOR.SYS when
+// neither is).
+DropFileRead ReadTextDropFile(const DropFileSource& source) {
+  if (!source.DropFile.empty()) {
+    bool door32 = DropFileKindOf(source.DropFile) == DropFileKind::kDoor32Sys;
+    return ReadDropFileOfKind(door32 ? DropFileKind::kDoor32Sys : DropFileKind::kDoorSys, source);
   }
-  if (Door32SysIsChosen()) return ReadDropFileOfKind(DropFileKind::kDoor32Sys);
-  if (ReadDropFileOfKind(DropFileKind::kDoorSys) == 0) return 0;
-  return ReadDropFileOfKind(DropFileKind::kDoor32Sys);
+  TextDropFileChoice choice = ChooseTextDropFile(source.DropPath);
+  DropFileRead read = ReadDropFileOfKind(choice.door32 ? DropFileKind::kDoor32Sys : DropFileKind::kDoorSys, source);
+  if (read) {
+    read.value->note = choice.note;
+    return read;
+  }
+  if (choice.door32) return read;
+  DropFileRead door32 = ReadDropFileOfKind(DropFileKind::kDoor32Sys, source);
+  return door32 ? door32 : read;
 }
 
 }  // namespace
 
-int16_t ReadDropFile() {
-  int16_t failed = DoorSession.PcbMode == 1 ? ReadDropFileOfKind(DropFileKind::kPcboardSys) : ReadTextDropFile();
-  if (failed != 0) return 1;
-  DoorSession.LocalMode = DoorSession.ComPort == 0 ? 1 : 0;
-  return 0;
+DropFileRead ReadDropFile(const DropFileSource& source) {
+  if (source.PcbMode == 1) return ReadDropFileOfKind(DropFileKind::kPcboardSys, source);
+  return ReadTextDropFile(source);
+}
+
+// Every field the call carries (FullName and the names, the port and speeds,
+// the node, the minutes, ...) is stored here and nowhere else.
+void TakeCall(const CallData& call) {
+  static_cast<CallData&>(DoorSession) = call;
+  DoorSession.LocalMode = call.ComPort == 0 ? 1 : 0;
+}
+
+void TakeDropCall(const DropCall& read) {
+  TakeCall(read.call);
+  DoorSession.DropFileNote = read.note;
+}
+
+void TakeDoorConfig(const DoorConfig& config) {
+  DoorSessionData& s = DoorSession;
+  s.DropPath = config.DropPath;
+  s.BbsName = config.BbsName;
+  s.PcbMode = config.PcbMode;
+  s.DropFileGiven = config.Given.HostPath;
+  s.DropFile = config.Given.DosName;
+}
+
+void EndOnReadFailure(const ReadFailure& failure) {
+  std::string what = FailureText(failure);
+  if (failure.Cause != ReadCause::kWrongVersion) StartupFailure(what, FailureCause(failure));
+  // A wrong version is told between single line ends.
+  NoteStartFailure(what, FailureCause(failure));
+  DoorPrint(DoorSession.CrLf + what + DoorSession.CrLf);
+  pc::EndProgram(1);
 }

@@ -7,4 +7,3 @@ void ResetInputState();
 void ResetTimeCredit();
 void ResetSerialState();
 void ResetChatState();
-void ResetDoor32State();

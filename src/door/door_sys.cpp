@@ -1,4 +1,4 @@
-// DOOR.SYS read line by line into DoorSession.
+// DOOR.SYS read line by line into the call it describes.
 #include "door/door_sys.h"
 
 #include <string>
@@ -6,14 +6,13 @@
 #include "door/file_access.h"
 #include "door/drop_choice.h"
 #include "door/drop_fields.h"
-#include "door/session.h"
 #include "pc/services/dosfile.h"
 
 namespace {
 
 // Line 5 of DOOR.SYS: "N" keeps the connect speed, "Y" means a locked 19200.
-int32_t PortSpeedRule(const std::string& line) {
-  if (!line.empty() && line[0] == 'N') return DoorSession.ConnectSpeed;
+int32_t PortSpeedRule(const std::string& line, int32_t connectSpeed) {
+  if (!line.empty() && line[0] == 'N') return connectSpeed;
   if (!line.empty() && line[0] == 'Y') return 19200;
   return Int32Value(line);
 }
@@ -24,17 +23,17 @@ std::string WithoutFinalNul(std::string text) {
   return TrimmedField(text);
 }
 
-void ReadDoorSysLines(int h) {
-  DoorSessionData& s = DoorSession;
+CallData DoorSysCall(int h) {
+  CallData s;
   std::string line1 = pc::DosLineInput(h);
   s.ComPort = Int16Value(line1.size() >= 4 ? line1.substr(3, 1) : "");
   s.ConnectSpeed = Int32Value(pc::DosLineInput(h));
   SkipLines(h, 1);
   s.NodeNumber = Int16Value(pc::DosLineInput(h));
-  s.PortSpeed = PortSpeedRule(pc::DosLineInput(h));
+  s.PortSpeed = PortSpeedRule(pc::DosLineInput(h), s.ConnectSpeed);
   SkipLines(h, 4);
   s.FullName = pc::DosLineInput(h);
-  SplitName();
+  SplitName(s);
   s.City = pc::DosLineInput(h);
   s.HomePhone = pc::DosLineInput(h);
   s.BusinessPhone = pc::DosLineInput(h);
@@ -55,18 +54,18 @@ void ReadDoorSysLines(int h) {
   s.MainPath = pc::DosLineInput(h);
   SkipLines(h, 1);
   s.SysopName = pc::DosLineInput(h);
+  return s;
 }
 
 }  // namespace
 
-int16_t ReadDoorSys() {
-  std::string name = DropFileName("DOOR.SYS");
-  if (FileMissing(name)) return 1;
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
-  ReadDoorSysLines(handle);
+DropFileRead ReadDoorSys(const DropFileSource& source) {
+  std::string name = DropFileName(source, "DOOR.SYS");
+  if (FileMissing(name)) return DropFileRead::Failed("DOOR.SYS", ReadCause::kMissing);
+  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(source.Known.NodeNumber));
+  CallData call = DoorSysCall(handle);
   pc::DosClose(handle);
-  FinishFirstName(WithoutFinalNul(DoorSession.SysopName));
-  if (FileMissing(DoorSession.MainPath + "\\DUMMYLOK.DAT")) DoorSession.NodeNumber = 0;
-  return 0;
+  FinishFirstName(call, WithoutFinalNul(call.SysopName));
+  if (FileMissing(call.MainPath + "\\DUMMYLOK.DAT")) call.NodeNumber = 0;
+  return DropFileRead::Read({call, std::nullopt, ""});
 }
-

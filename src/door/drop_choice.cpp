@@ -5,7 +5,6 @@
 
 #include "door/file_access.h"
 #include "door/drop_file_table.h"
-#include "door/session.h"
 #include "pc/services/dos_names.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/machine_settings.h"
@@ -51,41 +50,36 @@ DropFileKind DropFileKindOf(const std::string& name) {
 }
 
 void TakeGivenDropFile(DoorConfig& config) {
-  DoorSessionData& s = DoorSession;
-  s.DropFileGiven = pc::MachineSetting("drop-file");
-  if (s.DropFileGiven.empty()) return;
-  s.DropFile = pc::DosNameForHostPath(s.DropFileGiven);
-  DropFileKind kind = DropFileKindOf(s.DropFileGiven);
-  if (kind == DropFileKind::kUnknown || s.DropFile.empty()) return;
-  config.DropPath = DosDirectory(s.DropFile);
+  GivenDropFile& given = config.Given;
+  given.HostPath = pc::MachineSetting("drop-file");
+  if (given.HostPath.empty()) return;
+  given.DosName = pc::DosNameForHostPath(given.HostPath);
+  DropFileKind kind = DropFileKindOf(given.HostPath);
+  if (kind == DropFileKind::kUnknown || given.DosName.empty()) return;
+  config.DropPath = DosDirectory(given.DosName);
   config.PcbMode = kind == DropFileKind::kPcboardSys ? 1 : 0;
 }
 
-std::string GivenDropFileProblem() {
-  const DoorSessionData& s = DoorSession;
-  if (s.DropFileGiven.empty()) return "";
-  if (DropFileKindOf(s.DropFileGiven) == DropFileKind::kUnknown) {
-    return "Unknown Kind Of Drop File " + s.DropFileGiven + " (DOOR.SYS, DOOR32.SYS or PCBOARD.SYS)";
+std::optional<ReadFailure> GivenDropFileProblem(const GivenDropFile& given) {
+  if (given.HostPath.empty()) return std::nullopt;
+  if (DropFileKindOf(given.HostPath) == DropFileKind::kUnknown) {
+    return ReadFailure{given.HostPath, ReadCause::kUnknownKind, ""};
   }
-  if (s.DropFile.empty() || FileMissing(s.DropFile)) return "Could Not Read " + s.DropFileGiven;
-  return "";
+  if (given.DosName.empty() || FileMissing(given.DosName)) return ReadFailure{given.HostPath, ReadCause::kMissing, ""};
+  return std::nullopt;
 }
 
-std::string DropFileName(const std::string& usualName) {
-  if (!DoorSession.DropFile.empty()) return DoorSession.DropFile;
-  return DoorSession.DropPath + "\\" + usualName;
+std::string DropFileName(const DropFileSource& source, const std::string& usualName) {
+  if (!source.DropFile.empty()) return source.DropFile;
+  return source.DropPath + "\\" + usualName;
 }
 
-bool Door32SysIsChosen() {
-  std::string doorSys = DoorSession.DropPath + "\\DOOR.SYS";
-  std::string door32Sys = DoorSession.DropPath + "\\DOOR32.SYS";
-  if (FileMissing(doorSys) || FileMissing(door32Sys)) return false;
+TextDropFileChoice ChooseTextDropFile(const std::string& dropPath) {
+  std::string doorSys = dropPath + "\\DOOR.SYS";
+  std::string door32Sys = dropPath + "\\DOOR32.SYS";
+  if (FileMissing(doorSys) || FileMissing(door32Sys)) return {};
   uint32_t doorSysTime = WrittenAt(doorSys);
   uint32_t door32SysTime = WrittenAt(door32Sys);
-  if (doorSysTime > door32SysTime) {
-    DoorSession.DropFileNote = "Read DOOR.SYS (newer)";
-    return false;
-  }
-  DoorSession.DropFileNote = door32SysTime > doorSysTime ? "Read DOOR32.SYS (newer)" : "Read DOOR32.SYS (tie)";
-  return true;
+  if (doorSysTime > door32SysTime) return {false, "Read DOOR.SYS (newer)"};
+  return {true, door32SysTime > doorSysTime ? "Read DOOR32.SYS (newer)" : "Read DOOR32.SYS (tie)"};
 }

@@ -17,9 +17,9 @@ constexpr DropFileFormat kDropFileFormats[] = {
 
 std::span<const DropFileFormat> DropFileFormats() { return kDropFileFormats; }
 
-int16_t ReadDropFileOfKind(DropFileKind kind) {
+DropFileRead ReadDropFileOfKind(DropFileKind kind, const DropFileSource& source) {
   for (const DropFileFormat& format : kDropFileFormats) {
-    if (format.kind == kind) return format.read();
+    if (format.kind == kind) return format.read(source);
   }
-  return 1;
+  return DropFileRead::Failed("", ReadCause::kUnknownKind);
 }

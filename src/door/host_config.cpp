@@ -159,24 +159,22 @@ bool TakeLines(int handle, HostConfigData& config, std::string& problem) {
 
 }  // namespace
 
-bool ReadHostConfig(const std::string& fileName, HostConfigData& config, std::string& problem) {
-  if (FileMissing(fileName)) {
-    problem = "cannot read " + fileName;
-    return false;
-  }
+ReadResult<HostConfigData> ReadHostConfig(const std::string& fileName) {
+  using Read = ReadResult<HostConfigData>;
+  if (FileMissing(fileName)) return Read::Failed(fileName, ReadCause::kMissing, "cannot read " + fileName);
   HostConfigData read;
+  std::string problem;
   bool taken = false;
   try {
     int handle = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
     taken = TakeLines(handle, read, problem);
     pc::DosClose(handle);
   } catch (const pc::RuntimeError& error) {
-    problem = "cannot read " + fileName + " (error " + std::to_string(error.number) + ")";
-    return false;
+    return Read::Failed(fileName, ReadCause::kUnreadable,
+                        "cannot read " + fileName + " (error " + std::to_string(error.number) + ")");
   }
-  if (!taken) return false;
-  config = read;
-  return true;
+  if (!taken) return Read::Failed(fileName, ReadCause::kBadLine, problem);
+  return Read::Read(read);
 }
 
 bool IsBoardTag(const std::string& text) {

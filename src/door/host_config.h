@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "door/ip_address.h"
+#include "door/read_result.h"
 
 struct HostBoard {
   std::string Tag;     // in capitals
@@ -30,9 +31,11 @@ struct HostConfigData {
 // The most NODES may be.
 constexpr int16_t kMostHostNodes = 999;
 
-// Reads the host configuration; false with problem (naming the line) when the
-// file is missing, unreadable or holds a line that is none of the above.
-bool ReadHostConfig(const std::string& fileName, HostConfigData& config, std::string& problem);
+// Reads the host configuration; a failure naming the file when it is missing,
+// unreadable (a run-time error while reading it, its number in Detail) or holds
+// a line that is none of the above (Detail names the line and what is wrong).
+// Detail always reads as the sysop is told it ("line 3: ...").
+ReadResult<HostConfigData> ReadHostConfig(const std::string& fileName);
 
 // A tag of 1 to 8 letters or digits.
 bool IsBoardTag(const std::string& text);

@@ -2,13 +2,10 @@
 // PCBOARD.DAT.
 #include "door/pcboard_sys.h"
 
-#include "door/file_access.h"
-#include "door/call_log.h"
-#include "door/console/output.h"
 #include "door/drop_choice.h"
 #include "door/drop_fields.h"
+#include "door/file_access.h"
 #include "door/pcboard_user.h"
-#include "door/session.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
 
@@ -16,9 +13,8 @@ namespace {
 
 constexpr int kRecordLength = 128;
 
-// The record's fields, into DoorSession.
-void TakePcbSysFields(const std::string& rec) {
-  DoorSessionData& s = DoorSession;
+// The record's fields, into the call.
+void TakePcbSysFields(const std::string& rec, CallData& s) {
   s.ComPort = Int16Value(rec.substr(125, 1));
   s.PortSpeed = Int32Value(rec.substr(13, 5));
   std::string connect = rec.substr(18, 5);
@@ -35,54 +31,59 @@ void TakePcbSysFields(const std::string& rec) {
   s.AnsiMode = rec[11] == 'Y' ? 1 : 0;
 }
 
+// Lines 2 to 91 of PCBOARD.DAT, after its version line.
+CallData PcboardDatLines(int handle) {
+  CallData known;
+  known.SysopName = pc::DosLineInput(handle);
+  SkipLines(handle, 26);
+  known.MainPath = pc::DosLineInput(handle);
+  SkipLines(handle, 60);
+  if (pc::DosLineInput(handle) == "0") {
+    known.NodeNumber = 0;
+  } else {
+    known.NodeNumber = Int16Value(pc::DosLineInput(handle));
+  }
+  return known;
+}
+
 }  // namespace
 
 // A file shorter than its one record is reported as input past the end of the
 // file, like a text drop file that ends too soon.
-int16_t ReadPcbSys() {
-  std::string name = DropFileName("PCBOARD.SYS");
-  if (FileMissing(name)) return 1;
-  pc::DosShare share = DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone
-                                                   : pc::DosShare::Compatibility;
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, share);
+ReadResult<CallData> ReadPcbSys(const DropFileSource& source) {
+  std::string name = DropFileName(source, "PCBOARD.SYS");
+  if (FileMissing(name)) return ReadResult<CallData>::Failed("PCBOARD.SYS", ReadCause::kMissing);
+  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(source.Known.NodeNumber));
   std::string record(kRecordLength, '\0');
   int got = pc::DosRead(handle, record.data(), kRecordLength);
   pc::DosClose(handle);
   if (got < kRecordLength) pc::RaiseError(pc::kErrInputPastEnd);
-  TakePcbSysFields(record);
-  return 0;
+  CallData call = source.Known;
+  TakePcbSysFields(record, call);
+  return ReadResult<CallData>::Read(call);
 }
 
-int16_t ReadPcboardSys() {
-  if (ReadPcbSys() != 0) return 1;
-  SplitName();
-  FinishFirstName(DoorSession.SysopName);
-  ReadPcbUser();
-  return 0;
+DropFileRead ReadPcboardSys(const DropFileSource& source) {
+  ReadResult<CallData> sys = ReadPcbSys(source);
+  if (!sys) return DropFileRead::Failed(sys.failure);
+  CallData call = *sys.value;
+  SplitName(call);
+  FinishFirstName(call, call.SysopName);
+  ReadResult<CallData> user = ReadPcbUser(call);
+  return DropFileRead::Read({user ? *user.value : call, std::nullopt, ""});
 }
 
-int16_t ReadPcboardDat() {
-  std::string name = DoorSession.DropPath + "\\PCBOARD.DAT";
-  if (FileMissing(name)) return 1;
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare());
+ReadResult<CallData> ReadPcboardDat(const std::string& dropPath) {
+  std::string name = dropPath + "\\PCBOARD.DAT";
+  if (FileMissing(name)) return ReadResult<CallData>::Failed("PCBOARD.DAT", ReadCause::kMissing, name + ": not found");
+  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(0));
   std::string version = pc::DosLineInput(handle);
   if (version.find("14") == std::string::npos) {
     pc::DosClose(handle);
-    const std::string& crLf = DoorSession.CrLf;
-    NoteStartFailure("Wrong Version Of PCBOARD.DAT!", name + ": its first line names no version 14");
-    DoorPrint(crLf + "Wrong Version Of PCBOARD.DAT!" + crLf);
-    pc::EndProgram(1);
+    return ReadResult<CallData>::Failed("PCBOARD.DAT", ReadCause::kWrongVersion,
+                                        name + ": its first line names no version 14");
   }
-  DoorSession.SysopName = pc::DosLineInput(handle);
-  SkipLines(handle, 26);
-  DoorSession.MainPath = pc::DosLineInput(handle);
-  SkipLines(handle, 60);
-  if (pc::DosLineInput(handle) == "0") {
-    DoorSession.NodeNumber = 0;
-  } else {
-    DoorSession.NodeNumber = Int16Value(pc::DosLineInput(handle));
-  }
+  CallData known = PcboardDatLines(handle);
   pc::DosClose(handle);
-  return 0;
+  return ReadResult<CallData>::Read(known);
 }
-

@@ -1,10 +1,9 @@
 // PCBUSER: the caller's 400-byte record of the PCBoard users file, read into
-// DoorSession.
+// the call.
 #include "door/pcboard_user.h"
 
 #include "door/file_access.h"
 #include "door/drop_fields.h"
-#include "door/session.h"
 #include "pc/services/dosfile.h"
 
 namespace {
@@ -21,9 +20,8 @@ std::string PcbDate(const std::string& record, size_t offset) {
   return date.substr(2, 2) + "/" + date.substr(4, 2) + "/" + date.substr(0, 2);
 }
 
-// The record's fields, into DoorSession.
-void TakePcbUserFields(const std::string& rec) {
-  DoorSessionData& s = DoorSession;
+// The record's fields, into the call.
+void TakePcbUserFields(const std::string& rec, CallData& s) {
   s.City = TrimmedField(rec.substr(25, 24));
   s.BusinessPhone = TrimmedField(rec.substr(61, 13));
   s.HomePhone = TrimmedField(rec.substr(74, 13));
@@ -41,23 +39,24 @@ void TakePcbUserFields(const std::string& rec) {
 // A record number below 1, or one the file is too short to hold whole, is treated
 // like a missing users file: the caller's details stay empty rather than coming
 // from someone else's record. The file is only ever read.
-int16_t ReadPcbUser() {
-  const std::string& name = DoorSession.MainPath;
-  if (FileMissing(name)) return 1;
-  if (DoorSession.UserRecord < 1) return 1;
-  pc::DosShare share = DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone
-                                                   : pc::DosShare::Compatibility;
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, share);
-  int64_t offset = (static_cast<int64_t>(DoorSession.UserRecord) - 1) * kRecordLength;
+ReadResult<CallData> ReadPcbUser(const CallData& call) {
+  const std::string& name = call.MainPath;
+  if (FileMissing(name)) return ReadResult<CallData>::Failed(name, ReadCause::kMissing);
+  ReadResult<CallData> outside =
+      ReadResult<CallData>::Failed(name, ReadCause::kUnreadable, "no record " + std::to_string(call.UserRecord));
+  if (call.UserRecord < 1) return outside;
+  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(call.NodeNumber));
+  int64_t offset = (static_cast<int64_t>(call.UserRecord) - 1) * kRecordLength;
   if (offset + kRecordLength > pc::DosFileLength(handle)) {
     pc::DosClose(handle);
-    return 1;
+    return outside;
   }
   pc::DosSeek(handle, static_cast<int32_t>(offset), pc::DosWhence::Start);
   std::string record(kRecordLength, '\0');
   int got = pc::DosRead(handle, record.data(), kRecordLength);
   pc::DosClose(handle);
-  if (got < kRecordLength) return 1;
-  TakePcbUserFields(record);
-  return 0;
+  if (got < kRecordLength) return outside;
+  CallData read = call;
+  TakePcbUserFields(record, read);
+  return ReadResult<CallData>::Read(read);
 }

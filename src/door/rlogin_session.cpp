@@ -41,10 +41,9 @@ std::string PeerAddress() { return Fact(pc::SerialLineFacts(kCom1), "peer.addres
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-// The port the caller is on: COM1, whatever the speed (a socket has none).
+// The port the caller is on: COM1, whatever the speed (a socket has none). The
+// call taken at the end says so (BoardCall).
 void OpenRloginPort() {
-  DoorSession.ComPort = 1;
-  DoorSession.PortSpeed = kHostPortSpeed;
   if (ComOpen(0, kHostPortSpeed, 0, 0) == 0 && ComSetLine(0, 8) == 0) return;
   ComClose();
   pc::NoteForSysop("rlogin call on COM1, but COM1 has no usable line");
@@ -77,10 +76,9 @@ void TakeWhatIsLeft() {
 }
 
 HostConfigData ReadHostConfigOrRefuse() {
-  HostConfigData config;
-  std::string problem;
-  if (ReadHostConfig(kHostConfigName, config, problem)) return config;
-  pc::NoteForSysop(std::string(kHostConfigName) + ": " + problem);
+  ReadResult<HostConfigData> read = ReadHostConfig(kHostConfigName);
+  if (read) return *read.value;
+  pc::NoteForSysop(read.failure.File + ": " + read.failure.Detail);
   RefuseCall(kNotSetUp, "no usable " + std::string(kHostConfigName));
 }
 
@@ -124,25 +122,34 @@ int32_t ConnectSpeed(const std::string& speed) {
 }
 
 // The caller's names: the alias as the board knows him, shown as it is.
-void TakeAlias(const std::string& alias) {
-  DoorSessionData& s = DoorSession;
+void TakeAlias(const std::string& alias, CallData& s) {
   s.FullName = alias;
   size_t blank = alias.find(' ');
   s.FirstName = alias.substr(0, blank);
   s.LastName = blank == std::string::npos ? "" : alias.substr(blank + 1);
 }
 
-void FillSession(const HostBoard& board, const std::string& alias, const pc::LineFacts& facts, int16_t node) {
-  DoorSessionData& s = DoorSession;
-  TakeAlias(alias);
-  s.BbsName = board.Name;
+// The call the handshake and the board describe: on COM1, at the client's
+// speed, for the board's minutes.
+CallData BoardCall(const HostBoard& board, const std::string& alias, const pc::LineFacts& facts, int16_t node) {
+  CallData s;
+  TakeAlias(alias, s);
+  s.ComPort = 1;
+  s.PortSpeed = kHostPortSpeed;
   s.MinutesAllowed = board.Minutes;
   s.NodeNumber = node;
   s.ConnectSpeed = ConnectSpeed(Fact(facts, "rlogin.speed"));
   s.AnsiMode = IsAnsiTerminal(Fact(facts, "rlogin.terminal")) ? 1 : 0;
   s.PageLength = kHostPageLength;
-  s.BoardTag = board.Tag;
-  s.BoardDirectory = std::string(kBoardsDirectory) + "\\" + board.Tag;
+  return s;
+}
+
+// The call put in place, with the board it comes from.
+void TakeBoardCall(const CallData& call, const HostBoard& board) {
+  TakeCall(call);
+  DoorSession.BbsName = board.Name;
+  DoorSession.BoardTag = board.Tag;
+  DoorSession.BoardDirectory = std::string(kBoardsDirectory) + "\\" + board.Tag;
 }
 
 // The caller's terminal speaks UTF-8 when his board says so for all its
@@ -182,8 +189,7 @@ void StartRloginCall() {
   int16_t node = NodeOrRefuse(config.Nodes);
   TakeCallersCharset(board, facts);
   ComPutChar(0);
-  DoorSession.LocalMode = 0;
-  FillSession(board, alias, facts, node);
+  TakeBoardCall(BoardCall(board, alias, facts, node), board);
   MakeBoardDirectory();
   SeedAtStartup();
   FinishDoorStart();

@@ -14,6 +14,5 @@ void ResetDoorState() {
   ResetTimeCredit();
   ResetSerialState();
   ResetChatState();
-  ResetDoor32State();
   ResetCallLog();
 }

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
-struct DoorSessionData {
+#include "door/call_data.h"
+
+// The call read (CallData: the caller, the line, the minutes) comes first, put
+// in place by start-up; the rest is the configuration and the door's own state.
+struct DoorSessionData : CallData {
   // From ZORBELL.CFG
   std::string DropPath;
   std::string BbsName;
@@ -19,33 +23,9 @@ struct DoorSessionData {
   // door had to choose between two
   std::string DropFileNote;
 
-  // The line
+  // 1 while nothing goes to or comes from the modem: a local login, or before
+  // the port is open
   int16_t LocalMode = 0;
-  int16_t ComPort = 0;
-  int32_t ConnectSpeed = 0;
-  int32_t PortSpeed = 0;
-  int16_t NodeNumber = 0;
-
-  // The caller
-  std::string FullName;
-  std::string FirstName;
-  std::string LastName;
-  std::string City;
-  std::string HomePhone;
-  std::string BusinessPhone;
-  std::string Password;
-  int16_t SecurityLevel = 0;
-  int32_t TimesOn = 0;
-  std::string LastDateOn;
-  std::string ExpireDate;
-  int32_t Uploads = 0;
-  int32_t Downloads = 0;
-  int16_t PageLength = 0;
-  int16_t AnsiMode = 0;
-  int16_t MinutesAllowed = 0;
-  std::string SysopName;
-  std::string MainPath;
-  int32_t UserRecord = 0;
 
   // A call from a board over rlogin (empty for a drop-file call): the board's
   // tag and the directory of its own records (BOARDS\TAG).

@@ -144,7 +144,7 @@ bool PlayerDataPrompt() {
 
 // A BBS's call: ZORBELL.CFG, its bulletin paths and the drop file.
 void StartDropFileCall() {
-  standingsPaths = ReadDoorConfig("ZORBELL.CFG").Standings;
+  standingsPaths = StartFromDoorConfig("ZORBELL.CFG").Standings;
   InitDoor();
   if (!ScoreFileIsRegular()) ScoreFileFailure();
 }

@@ -320,9 +320,10 @@ int WriteBulletinsNow(const Invocation& run) {
     std::string boardName = run.board;
     StandingsPaths paths = BoardStandingsPaths(".");
     if (run.board.empty()) {
-      DoorConfig config = ReadConfigFile(kConfigFile);
-      boardName = config.BbsName;
-      paths = config.Standings;
+      ReadResult<DoorConfig> config = ReadDoorConfig(kConfigFile);
+      if (!config) return Failed(config.failure.Detail.empty() ? config.failure.File : config.failure.Detail);
+      boardName = config.value->BbsName;
+      paths = config.value->Standings;
     }
     WriteStandingsFiles(ScoreFile{ScoreFileHere()}, paths, boardName);
   } catch (const pc::RuntimeError& error) {

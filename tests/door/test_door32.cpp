@@ -12,6 +12,7 @@
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/line_handle.h"
+#include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
 #include "support/door_fixture.h"
 
@@ -41,10 +42,16 @@ class Door32Test : public DoorFixture {
     machine.WriteFile(name, text);
   }
 
-  // Runs ReadDropFile in DOOR.SYS mode; false when the program ended instead.
+  // Runs ReadDropFile in DOOR.SYS mode and puts the call read into DoorSession
+  // as start-up does; result 0 when a drop file was read, 1 when not. False
+  // when the program ended instead.
   bool Read(int16_t& result) {
     result = -1;
-    return !RunDoor([&] { result = ReadDropFile(); });
+    return !RunDoor([&] {
+      DropFileRead read = ReadDropFile(SessionDropFileSource());
+      if (read) TakeDropCall(*read.value);
+      result = read ? 0 : 1;
+    });
   }
 
   void ExpectTheDefaultCaller() {
@@ -291,5 +298,21 @@ INSTANTIATE_TEST_SUITE_P(
         MisconfiguredCase{"CommType3", true, "3", "5", "DOOR32.SYS Holds Comm Type 3, Handle 5: No Line For COM1 (door32)"},
         MisconfiguredCase{"AClosedHandle", true, "2", "77", "DOOR32.SYS Holds Comm Type 2, Handle 77: Not An Open Descriptor"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A door32 line that cannot be handed its handle is a start-up failure like
+// any other: the call log says which.
+TEST_F(Door32LineTest, TheFailureIsNotedInTheCallLog) {
+  pc::SetMachineSettings({{"log", machine.Dir() + "/calls.log"}});
+  WriteDoorSys(DoorSysLines());
+  EXPECT_EQ(machine.Run(ZorbellaMain), 1);
+  pc::SetMachineSettings({});
+  EXPECT_NE(machine.ReadFile("calls.log").find("\tfailed\t-\t-\tCOM1 Is Wired To door32, But No DOOR32.SYS Was Read\t"),
+            std::string::npos)
+      << machine.ReadFile("calls.log");
+}
 
 }  // namespace

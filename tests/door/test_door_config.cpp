@@ -6,6 +6,7 @@
 #include <string>
 
 #include "door/door_config.h"
+#include "door/door_startup.h"
 #include "door/session.h"
 #include "pc/services/dosfile.h"
 #include "pc/services/machine_settings.h"
@@ -18,9 +19,10 @@ class DoorConfigTest : public DoorFixture {
   DoorConfigTest() { pc::SetMachineSettings({}); }
   ~DoorConfigTest() override { pc::SetMachineSettings({}); }
 
+  // ZORBELL.CFG read and put in place as start-up does.
   DoorConfig Read() {
     DoorConfig config;
-    EXPECT_FALSE(RunDoor([&] { config = ReadDoorConfig("ZORBELL.CFG"); }));
+    EXPECT_FALSE(RunDoor([&] { config = StartFromDoorConfig("ZORBELL.CFG"); }));
     return config;
   }
 

@@ -38,7 +38,7 @@ class NodeDrives : public DoorFixture {
     ResetProgramState();
     machine.MapDrive('D', node);
     EXPECT_FALSE(RunDoor([] {
-      ReadDoorConfig("ZORBELL.CFG");
+      StartFromDoorConfig("ZORBELL.CFG");
       InitDoor();
       CreatePlayerTable();
       LoadPlayer();

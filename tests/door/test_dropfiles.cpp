@@ -6,6 +6,7 @@
 
 #include "door/console/output.h"
 #include "door/door_startup.h"
+#include "door/pcboard_sys.h"
 #include "door/session.h"
 #include "game/zorbella.h"
 #include "pc/services/program.h"
@@ -85,13 +86,23 @@ class DropFileTest : public DoorFixture {
     pc::SetErrorHandler(FatalError);
   }
 
-  // Runs ReadPcboardDat (PCBoard only) and ReadDropFile; false when the program ended.
+  // Runs ReadPcboardDat (PCBoard only; its failure ends start-up) and
+  // ReadDropFile, and puts the call read into DoorSession as start-up does;
+  // result 0 when the drop file was read, 1 when not. False when the program
+  // ended.
   bool Read(int16_t pcbMode, int16_t& result) {
     DoorSession.PcbMode = pcbMode;
     result = -1;
     return !RunDoor([&] {
-      if (pcbMode == 1 && ReadPcboardDat() != 0) return;
-      result = ReadDropFile();
+      DropFileSource source = SessionDropFileSource();
+      if (pcbMode == 1) {
+        ReadResult<CallData> dat = ReadPcboardDat(source.DropPath);
+        if (!dat) EndOnReadFailure(dat.failure);
+        source.Known = *dat.value;
+      }
+      DropFileRead read = ReadDropFile(source);
+      if (read) TakeDropCall(*read.value);
+      result = read ? 0 : 1;
     });
   }
 

@@ -21,7 +21,7 @@ TEST_F(DoorFixture, StartUpServesTheConsoleAsTheDropFilesNode) {
   WriteDoorSys(lines);
   machine.WriteFile("DUMMYLOK.DAT", "");
   EXPECT_FALSE(RunDoor([] {
-    ReadDoorConfig("ZORBELL.CFG");
+    StartFromDoorConfig("ZORBELL.CFG");
     InitDoor();
   }));
   EXPECT_EQ(machine.ServedConsoleNode(), 7);
