@@ -14,9 +14,9 @@ int16_t PcbModeOf(double kind) { return std::round(kind) == 1.0 ? 1 : 0; }
 
 // The sixth item, which older files lack: "NONE" then.
 std::string OptionalItem(int handle) {
-  if (pc::DosEof(handle)) return "NONE";
+  if (pc::DosEof(handle)) return kNoStandingsFile;
   std::string item = pc::DosInputItem(handle);
-  return item.empty() ? "NONE" : item;
+  return item.empty() ? kNoStandingsFile : item;
 }
 
 DoorConfig ConfigLines(int handle) {

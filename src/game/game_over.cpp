@@ -81,7 +81,6 @@ void SaveResult() {
   recordBuffer.name = FixedName(DoorSession.FullName);
   int16_t total = GameState.callerTotal;
   recordBuffer.hiScore = total >= CallerStats.hiScore ? total : CallerStats.hiScore;
-  gameTotal = total;
   SavePlayer();
 }
 

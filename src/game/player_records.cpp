@@ -4,6 +4,7 @@
 
 #include "door/carrier.h"
 #include "door/session.h"
+#include "game/turns.h"
 #include "records/board_files.h"
 #include "records/bulletins.h"
 #include "records/standings_page.h"
@@ -12,7 +13,6 @@ CallerStatsData CallerStats;
 int16_t callerRecordNo;
 int16_t recordCount;
 PlayerRecord recordBuffer;
-int16_t gameTotal;
 std::vector<PlayerRecord> PlayerTable;
 
 namespace {
@@ -57,7 +57,7 @@ void CreatePlayerTable() { PlayerTable.assign(1, PlayerRecord{FixedName("")}); }
 void LoadPlayer() { LoadPlayerAndAllRecords(); }
 
 void SavePlayer() {
-  GameOutcome outcome{recordBuffer, gameTotal, loaded.found, loaded.stats};
+  GameOutcome outcome{recordBuffer, GameState.callerTotal, loaded.found, loaded.stats};
   recordCount = SaveGameOutcome(CallersScoreFile(), outcome);
   loaded = {true, {recordBuffer.won, recordBuffer.lost, recordBuffer.tied, recordBuffer.hiScore}};
 }
@@ -102,7 +102,6 @@ void ResetRecordsState() {
   callerRecordNo = 0;
   recordCount = 0;
   recordBuffer = {};
-  gameTotal = 0;
   loaded = {};
   PlayerTable.clear();
 }

@@ -16,10 +16,6 @@ extern CallerStatsData CallerStats;
 extern int16_t callerRecordNo;
 extern int16_t recordCount;
 extern PlayerRecord recordBuffer;
-// The caller's total in the game just finished, set by the game's end beside
-// recordBuffer: the best score of a record made anew for the game when the
-// caller's own went away during it.
-extern int16_t gameTotal;
 // Entries 1 to recordCount are PlayerTable[0] to PlayerTable[recordCount - 1].
 extern std::vector<PlayerRecord> PlayerTable;
 
@@ -42,6 +38,8 @@ void CreatePlayerTable();
 void LoadPlayer();
 // Writes recordBuffer (the game's counts and best) into the caller's record as
 // the file holds it at that moment; recordCount becomes the record's number.
+// The game's total (GameState.callerTotal) is the best score of a record made
+// anew for the game when the caller's own went away during it.
 void SavePlayer();
 // Loads every record into PlayerTable and sets recordCount.
 void LoadAllPlayers();

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int16_t kMostRecords = INT16_MAX;
-constexpr int32_t kLockWaitSeconds = 10;  // how long another program may hold the lock
+constexpr int32_t kLockWaitSeconds = kScoreLockWaitSeconds;
 constexpr int32_t kSecondsPerDay = 86400;
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {

@@ -13,6 +13,9 @@
 constexpr int kPlayerRecordSize = 33;
 constexpr int kPlayerNameLength = 25;
 
+// How long another program may hold the file's lock before a wait for it fails.
+constexpr int kScoreLockWaitSeconds = 10;
+
 struct PlayerRecord {
   std::string name;  // 25 characters, blank-padded
   int16_t won = 0;

@@ -15,8 +15,8 @@
 namespace tools {
 namespace {
 
-constexpr int kLockTries = 200;          // 200 x 50 ms: the door's own 10 s
-constexpr useconds_t kLockPause = 50000;
+constexpr useconds_t kLockPause = 50000;  // 50 ms between tries, for the door's own wait
+constexpr int kLockTries = kScoreLockWaitSeconds * 1000000 / static_cast<int>(kLockPause);
 
 std::string Why(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
@@ -129,7 +129,7 @@ bool ScoreStore::Open(const std::string& path, std::string& message) {
     return false;
   }
   if (!LockWhole(fd_)) {
-    message = errno == EWOULDBLOCK ? path + ": locked elsewhere for 10 s" : Why(path, errno);
+    message = errno == EWOULDBLOCK ? path + ": locked elsewhere for " + std::to_string(kScoreLockWaitSeconds) + " s" : Why(path, errno);
     return false;
   }
   if (!RollJournalForward(message)) return false;

@@ -14,6 +14,7 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
 #include "game/player_records.h"
+#include "game/turns.h"
 #include "records/bulletins.h"
 #include "records/standings_page.h"
 #include "records_fixture.h"
@@ -81,14 +82,14 @@ TEST_F(FullDisk, ANewCallersRecordIsNotAppendedInPartAndAReturningCallersIsRewri
   DoorSession.FullName = "NEW CALLER";
   LoadPlayer();
   recordBuffer = PlayerRecord{FixedName("NEW CALLER"), 1, 0, 0, 99};
-  gameTotal = 99;
+  GameState.callerTotal = 99;
   EXPECT_EQ(ErrorOf(SavePlayer), pc::kErrDiskFull);
   EXPECT_EQ(machine.ReadFile(Full("ZORSCORE.DAT")), records);
 
   DoorSession.FullName = "PLAYER 3";
   LoadPlayer();
   recordBuffer = PlayerRecord{FixedName("PLAYER 3"), 2, 1, 0, 80};
-  gameTotal = 80;
+  GameState.callerTotal = 80;
   EXPECT_EQ(ErrorOf(SavePlayer), 0);
   EXPECT_EQ(machine.ReadFile(Full("ZORSCORE.DAT")).substr(3 * 33, 33), RecordBytes("PLAYER 3", 2, 1, 0, 80));
 }

@@ -6,6 +6,7 @@
 
 #include "pc/services/program.h"
 #include "game/player_records.h"
+#include "game/turns.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 
@@ -140,7 +141,7 @@ TEST_F(ScoreFileTest, ReturningCallersRecordWhoseFileWasResetIsAppendedWithoutAG
 
   WriteScoreFile("");  // the sysop resets the file during the game
   FillBuffer("JOHN DOE", 2, 0, 0, 90);
-  gameTotal = 75;
+  GameState.callerTotal = 75;
   SavePlayer();
   EXPECT_EQ(recordCount, 1);
   EXPECT_EQ(ScoreFile(), RecordBytes("JOHN DOE", 1, 0, 0, 75));
@@ -170,7 +171,7 @@ TEST_P(EditDuringGameTest, TheGameLandsOnTheCallersRecordAsTheFileHoldsItNow) {
   WriteScoreFile(c.edited);
   FillBuffer(c.caller, static_cast<int16_t>(CallerStats.won + c.won), static_cast<int16_t>(CallerStats.lost + c.lost),
              static_cast<int16_t>(CallerStats.tied + c.tied), std::max(CallerStats.hiScore, c.total));
-  gameTotal = c.total;
+  GameState.callerTotal = c.total;
   SavePlayer();
   EXPECT_EQ(ScoreFile(), c.after);
 }

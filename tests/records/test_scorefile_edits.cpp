@@ -19,6 +19,7 @@
 
 #include "records/score_journal.h"
 #include "game/player_records.h"
+#include "game/turns.h"
 #include "records/scorefile.h"
 #include "records_fixture.h"
 #include "support/child_process.h"
@@ -62,7 +63,7 @@ class ScoreFileEdits : public RecordsTest {
         usleep(static_cast<useconds_t>(random() % 4000));
         recordBuffer = PlayerRecord{FixedName(DoorSession.FullName), AddOneGame(CallerStats.won), CallerStats.lost,
                                     CallerStats.tied, std::max<int16_t>(CallerStats.hiScore, 100)};
-        gameTotal = 100;
+        GameState.callerTotal = 100;
         SavePlayer();
         if (write(ack, "g", 1) != 1) return 4;
       }
