@@ -4,11 +4,12 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
 # What the build and the tests use: the compiler and build tools, ncursesw (the
-# sysop's terminal), GoogleTest and libvterm (the tests' terminal), and the
-# programs the whole-process tests run: a headless browser and tidy (the standings
-# page), tmux (a sysop's terminal) and the Debian rlogin client (a board's call).
-PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-          chromium-headless-shell tidy tmux rsh-redone-client)
+# sysop's terminal), libsodium (the league's signatures), GoogleTest and libvterm
+# (the tests' terminal), and the programs the whole-process tests run: a headless
+# browser and tidy (the standings page), tmux (a sysop's terminal), the Debian
+# rlogin client (a board's call) and binkd (a league's mail).
+PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libsodium-dev
+          chromium-headless-shell tidy tmux rsh-redone-client binkd)
 
 # Installs the Debian packages that are not there yet: the given ones, or PACKAGES.
 ensure_packages() {

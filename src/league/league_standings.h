@@ -1,0 +1,47 @@
+// The league's standings: the players of every shown board ranked as a board's
+// own are (records/standings_model.h), board by board in tag order and each
+// board's players in its file order, each named Name@TAG; and the league's
+// bulletins and page written with the board's own writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "league/league_state.h"
+#include "league/registry.h"
+#include "records/standings_model.h"
+
+namespace league {
+
+// A player's name in the league's tables, in the record's 25 bytes: the name
+// without its trailing blanks, "@" and the tag; a name too long for both is cut
+// so that the tag always shows.
+std::string LeagueName(std::string_view recordName, std::string_view tag);
+
+// The shown boards' players as 33-byte records named by LeagueName.
+std::string LeagueRecordBytes(const LeagueState& state, const Registry& registry);
+
+// The league's standings.
+Standings LeagueStandings(const LeagueState& state, const Registry& registry);
+
+// The oldest time a shown board was last heard (0 when none is shown), and that
+// time as the date "league as of" gives, YYYY-MM-DD (UTC).
+int64_t OldestHeard(const LeagueState& state, const Registry& registry);
+std::string DateOf(int64_t seconds);
+
+// "League ZORLEAGUE-2027 as of 2027-01-02": the heading of the league's page.
+std::string LeagueHeading(const LeagueState& state, const Registry& registry);
+
+// Where the league's bulletins and page go; "NONE" or empty writes none.
+struct LeagueFiles {
+  std::string plainBulletin = "NONE";
+  std::string ansiBulletin = "NONE";
+  std::string page = "NONE";
+};
+
+// Writes the league's bulletins and page, each whole (run-time errors as the
+// board's writers raise them).
+void WriteLeagueFiles(const LeagueFiles& files, const LeagueState& state, const Registry& registry);
+
+}  // namespace league
