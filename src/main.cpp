@@ -20,6 +20,7 @@
 #include "pc/services/program.h"
 #include "pc/host/screen_text.h"
 #include "pc/host/sysop_notes.h"
+#include "tools/league_command.h"
 #include "tools/scores_command.h"
 
 namespace {
@@ -120,6 +121,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"scores", RunScoresCommand},
+    {"league", RunLeagueCommand},
     {"attach", pc::RunAttach},
 };
 

@@ -36,6 +36,19 @@ std::string_view VerdictWord(Verdict verdict) {
   return "refused";
 }
 
+std::string BackwardsReason(const std::vector<SnapshotRow>& next, const std::vector<SnapshotRow>& held) {
+  if (next.size() < held.size())
+    return "players went from " + std::to_string(held.size()) + " to " + std::to_string(next.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    const SnapshotRow& was = held[i];
+    const SnapshotRow& now = next[i];
+    if (now.name != was.name) return RowName(i) + " was renamed";
+    if (now.won < was.won || now.lost < was.lost || now.tied < was.tied || now.best < was.best)
+      return RowName(i) + " has a count that went down";
+  }
+  return {};
+}
+
 std::string QuarantineReason(const Snapshot& next, const Snapshot* held) {
   for (size_t i = 0; i < next.rows.size(); ++i) {
     const SnapshotRow& row = next.rows[i];
@@ -43,17 +56,9 @@ std::string QuarantineReason(const Snapshot& next, const Snapshot* held) {
       return RowName(i) + " has a count outside 0-32767";
   }
   if (held == nullptr || held->epoch != next.epoch) return {};
-  if (next.rows.size() < held->rows.size())
-    return "players went from " + std::to_string(held->rows.size()) + " to " + std::to_string(next.rows.size()) +
-           " within epoch " + std::to_string(next.epoch);
-  for (size_t i = 0; i < held->rows.size(); ++i) {
-    const SnapshotRow& was = held->rows[i];
-    const SnapshotRow& now = next.rows[i];
-    if (now.name != was.name) return RowName(i) + " was renamed within epoch " + std::to_string(next.epoch);
-    if (now.won < was.won || now.lost < was.lost || now.tied < was.tied || now.best < was.best)
-      return RowName(i) + " has a count that went down within epoch " + std::to_string(next.epoch);
-  }
-  return {};
+  std::string backwards = BackwardsReason(next.rows, held->rows);
+  if (backwards.empty()) return {};
+  return backwards + " within epoch " + std::to_string(next.epoch);
 }
 
 Outcome LeagueState::Offer(const Snapshot& snapshot, const Registry& registry, int64_t arrivedAt) {

@@ -38,7 +38,8 @@ struct BoardState {
 
 class LeagueState {
  public:
-  explicit LeagueState(std::string league = {}) : league_(std::move(league)) {}
+  LeagueState() = default;
+  explicit LeagueState(std::string league) : league_(std::move(league)) {}
 
   const std::string& League() const { return league_; }
 
@@ -71,5 +72,8 @@ class LeagueState {
 // nullptr): a count outside 0-32767, or within one epoch a count going down, a
 // player gone or renamed. Empty when it need not be.
 std::string QuarantineReason(const Snapshot& next, const Snapshot* held);
+// The second half of that test alone: why rows went backwards against the rows
+// held (a count down, a player gone or renamed); empty when they did not.
+std::string BackwardsReason(const std::vector<SnapshotRow>& next, const std::vector<SnapshotRow>& held);
 
 }  // namespace league

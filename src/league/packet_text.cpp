@@ -26,6 +26,11 @@ bool CryptoReady() {
   return ready;
 }
 
+void MakeKeyPair(unsigned char publicKey[kPublicKeySize], unsigned char secretKey[kSecretKeySize]) {
+  CryptoReady();
+  crypto_sign_keypair(publicKey, secretKey);
+}
+
 std::string HexOf(std::string_view bytes) {
   std::string hex;
   hex.reserve(bytes.size() * 2);

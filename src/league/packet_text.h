@@ -44,9 +44,10 @@ class LineReader {
 
 // The signature line "signature HEX\n" for the text before it.
 std::string SignatureLine(std::string_view signed_text, std::string_view secretKey);
-// True when the text ends in one signature line, made with publicKey over every
-// byte before it; signedLength receives where that line starts.
+// Splits a text ending in a signature line into the bytes before that line and
+// the signature; false when there is no such line.
 bool SplitSignature(std::string_view text, std::string_view& signedPart, std::string& signature);
+// True when the signature is publicKey's over signedPart.
 bool SignatureMatches(std::string_view signedPart, std::string_view signature, std::string_view publicKey);
 
 // A tag: 1 to 8 upper-case letters or digits.
@@ -60,5 +61,7 @@ std::string Fingerprint(std::string_view publicKey);
 
 // Makes sure libsodium is ready; false when it cannot start.
 bool CryptoReady();
+// A new Ed25519 key pair from libsodium.
+void MakeKeyPair(unsigned char publicKey[kPublicKeySize], unsigned char secretKey[kSecretKeySize]);
 
 }  // namespace league

@@ -1,0 +1,134 @@
+// The league's state directory read and written, and a file offered to it.
+#include "tools/league_store.h"
+
+#include "league/packet_text.h"
+#include "league/snapshot.h"
+#include "tools/league_disk.h"
+
+namespace tools {
+
+namespace {
+
+constexpr char kRegistryFile[] = "/REGISTRY.ZLR";
+constexpr char kHeardFile[] = "/HEARD.TXT";
+
+// HEARD.TXT: "TAG SECONDS -" or "TAG SECONDS <reason in hex>" for a quarantined board.
+void ReadHeard(const std::string& text, std::map<std::string, league::BoardState>& boards) {
+  league::LineReader lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    auto words = league::Words(line);
+    if (words.size() != 3) continue;
+    auto found = boards.find(std::string(words[0]));
+    if (found == boards.end()) continue;
+    auto seconds = league::Unsigned(words[1], 0x7FFFFFFFFFFFFFFFull);
+    if (seconds) found->second.lastHeard = static_cast<int64_t>(*seconds);
+    auto reason = league::BytesOfHex(words[2]);
+    found->second.quarantined = words[2] != "-" && reason.has_value();
+    if (found->second.quarantined) found->second.quarantineWhy = *reason;
+  }
+}
+
+std::string HeardText(const league::LeagueState& state) {
+  std::string text;
+  for (const auto& [tag, board] : state.Boards())
+    text += tag + " " + std::to_string(board.lastHeard) + " " +
+            (board.quarantined ? league::HexOf(board.quarantineWhy) : std::string("-")) + "\n";
+  return text;
+}
+
+league::Outcome OfferRegistry(const std::string& text, const league::LeagueConfig& config, HeldLeague& held) {
+  league::Registry registry;
+  std::string why;
+  if (!league::ReadRegistry(text, config.coordinatorKey, registry, why)) return {league::Verdict::kRefused, why};
+  if (registry.league != config.league)
+    return {league::Verdict::kRefused, "another league or season: " + registry.league};
+  if (!held.registryText.empty() && registry.sequence <= held.registry.sequence)
+    return {league::Verdict::kUnchanged, "registry " + std::to_string(registry.sequence) + " is not newer"};
+  held.registry = std::move(registry);
+  held.registryText = text;
+  return {league::Verdict::kMerged, "registry " + std::to_string(held.registry.sequence)};
+}
+
+}  // namespace
+
+FileKind KindOf(const std::string& text) {
+  if (league::LooksLikeSnapshot(text)) return FileKind::kSnapshot;
+  if (league::LooksLikeRegistry(text)) return FileKind::kRegistry;
+  return FileKind::kOther;
+}
+
+league::Outcome OfferFile(const std::string& text, const league::LeagueConfig& config, HeldLeague& held,
+                          long long arrivedAt) {
+  switch (KindOf(text)) {
+    case FileKind::kRegistry:
+      return OfferRegistry(text, config, held);
+    case FileKind::kOther:
+      return {league::Verdict::kRefused, "malformed: neither a snapshot nor a registry"};
+    case FileKind::kSnapshot:
+      break;
+  }
+  league::Snapshot snapshot;
+  std::string why;
+  if (!league::ReadSnapshot(text, snapshot, why)) return {league::Verdict::kRefused, why};
+  league::Outcome outcome = held.state.Offer(snapshot, held.registry, arrivedAt);
+  if (outcome.verdict == league::Verdict::kMerged || outcome.verdict == league::Verdict::kQuarantined)
+    held.texts[snapshot.tag] = text;
+  return outcome;
+}
+
+bool LoadHeldLeague(const std::string& stateDir, const league::LeagueConfig& config, HeldLeague& held,
+                    std::string& why) {
+  held = HeldLeague{};
+  held.state = league::LeagueState(config.league);
+  held.registry.league = config.league;
+  std::string text;
+  if (ReadWholeFile(stateDir + kRegistryFile, text, why)) {
+    if (!league::ReadRegistry(text, config.coordinatorKey, held.registry, why)) {
+      why = stateDir + kRegistryFile + ": " + why;
+      return false;
+    }
+    held.registryText = text;
+  }
+  std::vector<std::string> names;
+  std::string ignored;
+  FilesIn(stateDir + "/BOARDS", names, ignored);
+  for (const std::string& name : names) {
+    std::string path = stateDir + "/BOARDS/" + name;
+    league::Snapshot snapshot;
+    if (!ReadWholeFile(path, text, why)) return false;
+    if (!league::ReadSnapshot(text, snapshot, why) || snapshot.league != config.league) {
+      why = path + ": " + (why.empty() ? "another league" : why);
+      return false;
+    }
+    held.texts[snapshot.tag] = text;
+    league::BoardState board;
+    board.snapshot = std::move(snapshot);
+    held.state.Restore(std::move(board));
+  }
+  if (ReadWholeFile(stateDir + kHeardFile, text, ignored)) {
+    auto boards = held.state.Boards();
+    ReadHeard(text, boards);
+    for (auto& [tag, board] : boards) held.state.Restore(std::move(board));
+  }
+  why.clear();
+  return true;
+}
+
+bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::string& why) {
+  if (!MakeDirectory(stateDir + "/BOARDS", why)) return false;
+  std::string old;
+  std::string ignored;
+  if (!held.registryText.empty()) {
+    if (!ReadWholeFile(stateDir + kRegistryFile, old, ignored) || old != held.registryText)
+      if (!WriteFileByRename(stateDir + kRegistryFile, held.registryText, why)) return false;
+  }
+  for (const auto& [tag, text] : held.texts) {
+    std::string path = stateDir + "/BOARDS/" + tag + ".ZLP";
+    if (ReadWholeFile(path, old, ignored) && old == text) continue;
+    if (!WriteFileByRename(path, text, why)) return false;
+  }
+  return WriteFileByRename(stateDir + kHeardFile, HeardText(held.state), why);
+}
+
+}  // namespace tools
