@@ -21,6 +21,7 @@
 #include "pc/host/screen_text.h"
 #include "pc/host/sysop_notes.h"
 #include "tools/league_command.h"
+#include "tools/league_door.h"
 #include "tools/scores_command.h"
 
 namespace {
@@ -38,6 +39,7 @@ void MapDrives(pc::Machine& machine, const pc::MachineOptions& options) {
 
 // Runs the door; a failure of the PC itself comes back in failure.
 int RunZorbella(std::string& failure) {
+  InstallLeagueHooks();
   try {
     return pc::RunProgram(ZorbellaMain);
   } catch (const std::exception& e) {

@@ -72,7 +72,7 @@ std::string DateOf(int64_t seconds) {
 }
 
 std::string LeagueHeading(const LeagueState& state, const Registry& registry) {
-  return "League " + state.League() + " as of " + DateOf(OldestHeard(state, registry));
+  return state.League() + " league as of " + DateOf(OldestHeard(state, registry));
 }
 
 void WriteLeagueFiles(const LeagueFiles& files, const LeagueState& state, const Registry& registry) {

@@ -30,7 +30,8 @@ Standings LeagueStandings(const LeagueState& state, const Registry& registry);
 int64_t OldestHeard(const LeagueState& state, const Registry& registry);
 std::string DateOf(int64_t seconds);
 
-// "League ZORLEAGUE-2027 as of 2027-01-02": the heading of the league's page.
+// "ZORLEAGUE-2027 league as of 2027-01-02": the heading of the league's page and
+// its Top 5 screen.
 std::string LeagueHeading(const LeagueState& state, const Registry& registry);
 
 // Where the league's bulletins and page go; "NONE" or empty writes none.

@@ -79,6 +79,40 @@ bool ReadHead(LineReader& lines, Snapshot& snapshot, uint64_t& players) {
   return NumberField(lines, "players", kMostPlayers, players);
 }
 
+// Reads a snapshot's text, checking its signature when verify is set.
+bool ReadSnapshotText(std::string_view text, Snapshot& snapshot, std::string& why, bool verify) {
+  snapshot = Snapshot{};
+  std::string_view signedPart;
+  std::string signature;
+  if (!SplitSignature(text, signedPart, signature)) {
+    why = "truncated or unsigned: no signature line at its end";
+    return false;
+  }
+  LineReader lines(signedPart);
+  uint64_t players = 0;
+  if (!ReadHead(lines, snapshot, players)) {
+    why = "malformed: its head is not a snapshot's";
+    return false;
+  }
+  snapshot.rows.resize(players);
+  std::string_view line;
+  for (uint64_t i = 0; i < players; ++i) {
+    if (!lines.Next(line) || !ReadRow(line, snapshot.rows[i])) {
+      why = "malformed: player row " + std::to_string(i + 1) + " of " + std::to_string(players);
+      return false;
+    }
+  }
+  if (!lines.AtEnd()) {
+    why = "malformed: more lines than its " + std::to_string(players) + " players";
+    return false;
+  }
+  if (verify && !SignatureMatches(signedPart, signature, snapshot.publicKey)) {
+    why = "bad signature";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<SnapshotRow> RowsOfRecords(std::string_view recordBytes) {
@@ -121,36 +155,11 @@ bool LooksLikeSnapshot(std::string_view text) {
 }
 
 bool ReadSnapshot(std::string_view text, Snapshot& snapshot, std::string& why) {
-  snapshot = Snapshot{};
-  std::string_view signedPart;
-  std::string signature;
-  if (!SplitSignature(text, signedPart, signature)) {
-    why = "truncated or unsigned: no signature line at its end";
-    return false;
-  }
-  LineReader lines(signedPart);
-  uint64_t players = 0;
-  if (!ReadHead(lines, snapshot, players)) {
-    why = "malformed: its head is not a snapshot's";
-    return false;
-  }
-  snapshot.rows.resize(players);
-  std::string_view line;
-  for (uint64_t i = 0; i < players; ++i) {
-    if (!lines.Next(line) || !ReadRow(line, snapshot.rows[i])) {
-      why = "malformed: player row " + std::to_string(i + 1) + " of " + std::to_string(players);
-      return false;
-    }
-  }
-  if (!lines.AtEnd()) {
-    why = "malformed: more lines than its " + std::to_string(players) + " players";
-    return false;
-  }
-  if (!SignatureMatches(signedPart, signature, snapshot.publicKey)) {
-    why = "bad signature";
-    return false;
-  }
-  return true;
+  return ReadSnapshotText(text, snapshot, why, true);
+}
+
+bool ReadKeptSnapshot(std::string_view text, Snapshot& snapshot, std::string& why) {
+  return ReadSnapshotText(text, snapshot, why, false);
 }
 
 }  // namespace league

@@ -55,6 +55,9 @@ std::string SnapshotText(const Snapshot& snapshot, std::string_view secretKey);
 // Reads a snapshot and checks its signature with the key it names; false with
 // the reason (malformed, truncated, bad signature) when it is not one.
 bool ReadSnapshot(std::string_view text, Snapshot& snapshot, std::string& why);
+// The same without the signature check, for a snapshot checked when it arrived
+// and kept since in the league's own state.
+bool ReadKeptSnapshot(std::string_view text, Snapshot& snapshot, std::string& why);
 
 // True when the text begins as a snapshot does (to tell the kinds of file apart).
 bool LooksLikeSnapshot(std::string_view text);

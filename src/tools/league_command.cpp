@@ -10,7 +10,6 @@
 #include "league/league_standings.h"
 #include "league/packet_text.h"
 #include "league/registry.h"
-#include "pc/services/program.h"
 #include "tools/league_disk.h"
 #include "tools/league_snapshot_file.h"
 #include "tools/league_store.h"
@@ -176,20 +175,6 @@ void OfferOwn(const Invocation& run, HeldLeague& held) {
   if (outcome.verdict == league::Verdict::kRefused) Log(run, "refused", "own snapshot: " + outcome.why);
 }
 
-bool WriteLeagueFiles(const Invocation& run, const HeldLeague& held, std::string& why) {
-  league::LeagueFiles files{run.config.plainBulletin, run.config.ansiBulletin, run.config.page};
-  for (std::string* path : {&files.plainBulletin, &files.ansiBulletin, &files.page})
-    if (*path != "NONE") *path = run.Path(*path);
-  try {
-    league::WriteLeagueFiles(files, held.state, held.registry);
-  } catch (const pc::RuntimeError& error) {
-    why = "the league's bulletins or page: error " + std::to_string(error.number) +
-          (error.detail.empty() ? "" : ": " + error.detail);
-    return false;
-  }
-  return true;
-}
-
 int Toss(Invocation& run) {
   if (!run.words.empty()) return Bad("toss takes no arguments");
   std::string why;
@@ -204,7 +189,7 @@ int Toss(Invocation& run) {
   if (!TossBox(run, inbox, run.StateDir() + "/done", run.StateDir() + "/bad", held, tossed, why)) return Failed(why);
   OfferOwn(run, held);
   if (!tools::SaveHeldLeague(run.StateDir(), held, why)) return Failed(why);
-  if (!WriteLeagueFiles(run, held, why)) return Failed(why);
+  if (!tools::RewriteLeagueFiles(run.dir, run.config, held, why)) return Failed(why);
   std::printf("tossed %d, refused %d\n", tossed.taken, tossed.refused);
   return tossed.refused == 0 ? kDone : kNotDone;
 }

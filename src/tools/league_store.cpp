@@ -1,8 +1,11 @@
 // The league's state directory read and written, and a file offered to it.
 #include "tools/league_store.h"
 
+#include "league/league_standings.h"
 #include "league/packet_text.h"
 #include "league/snapshot.h"
+#include "pc/services/dos_names.h"
+#include "pc/services/program.h"
 #include "tools/league_disk.h"
 
 namespace tools {
@@ -78,7 +81,7 @@ league::Outcome OfferFile(const std::string& text, const league::LeagueConfig& c
 }
 
 bool LoadHeldLeague(const std::string& stateDir, const league::LeagueConfig& config, HeldLeague& held,
-                    std::string& why) {
+                    std::string& why, bool quickly) {
   held = HeldLeague{};
   held.state = league::LeagueState(config.league);
   held.registry.league = config.league;
@@ -97,7 +100,8 @@ bool LoadHeldLeague(const std::string& stateDir, const league::LeagueConfig& con
     std::string path = stateDir + "/BOARDS/" + name;
     league::Snapshot snapshot;
     if (!ReadWholeFile(path, text, why)) return false;
-    if (!league::ReadSnapshot(text, snapshot, why) || snapshot.league != config.league) {
+    bool read = quickly ? league::ReadKeptSnapshot(text, snapshot, why) : league::ReadSnapshot(text, snapshot, why);
+    if (!read || snapshot.league != config.league) {
       why = path + ": " + (why.empty() ? "another league" : why);
       return false;
     }
@@ -129,6 +133,28 @@ bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::st
     if (!WriteFileByRename(path, text, why)) return false;
   }
   return WriteFileByRename(stateDir + kHeardFile, HeardText(held.state), why);
+}
+
+bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& config, const HeldLeague& held,
+                        std::string& why) {
+  league::LeagueFiles files{config.plainBulletin, config.ansiBulletin, config.page};
+  for (std::string* path : {&files.plainBulletin, &files.ansiBulletin, &files.page}) {
+    if (*path == "NONE") continue;
+    std::string hostPath = (*path)[0] == '/' ? *path : dir + "/" + *path;
+    *path = pc::DosNameForHostPath(hostPath);
+    if (path->empty()) {
+      why = hostPath + ": no DOS name can stand for this path";
+      return false;
+    }
+  }
+  try {
+    league::WriteLeagueFiles(files, held.state, held.registry);
+  } catch (const pc::RuntimeError& error) {
+    why = "the league's bulletins or page: error " + std::to_string(error.number) +
+          (error.detail.empty() ? "" : ": " + error.detail);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tools

@@ -23,9 +23,11 @@ struct HeldLeague {
 };
 
 // Loads what the state directory holds (nothing yet is an empty league); the
-// registry is checked against the pinned coordinator key again.
+// registry is checked against the pinned coordinator key again, and the held
+// snapshots' signatures too unless quickly is set (the door's exit, which only
+// shows what was checked when it arrived).
 bool LoadHeldLeague(const std::string& stateDir, const league::LeagueConfig& config, HeldLeague& held,
-                    std::string& why);
+                    std::string& why, bool quickly = false);
 // Writes it back, each file whole.
 bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::string& why);
 
@@ -36,5 +38,10 @@ FileKind KindOf(const std::string& text);
 // merged; the outcome as the merge gives it.
 league::Outcome OfferFile(const std::string& text, const league::LeagueConfig& config, HeldLeague& held,
                           long long arrivedAt);
+
+// Rewrites the league's bulletins and page that ZORLEAG.CFG names (its paths
+// taken from dir, the directory the file is in); false with the cause.
+bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& config, const HeldLeague& held,
+                        std::string& why);
 
 }  // namespace tools

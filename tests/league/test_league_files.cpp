@@ -97,7 +97,7 @@ TEST(LeagueStandings, BoardsInTagOrderNamedWithTheirTag) {
   EXPECT_EQ(standings.NameAt(StandingsOrder::kByHiScore, 0), "P1@A                     ");
   EXPECT_EQ(standings.NameAt(StandingsOrder::kByHiScore, 1), "An extremely long name@A ");
   EXPECT_EQ(standings.NameAt(StandingsOrder::kByHiScore, 2), "P1@B                     ");
-  EXPECT_EQ(league::LeagueHeading(state, registry), "League ZORLEAGUE-2027 as of 1970-01-01");
+  EXPECT_EQ(league::LeagueHeading(state, registry), "ZORLEAGUE-2027 league as of 1970-01-01");
   registry.members[0].suspended = true;  // B
   EXPECT_EQ(league::LeagueStandings(state, registry).Count(), 2u);
 }

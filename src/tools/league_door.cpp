@@ -1,0 +1,127 @@
+// The league's hooks for the door: ZORLEAG.CFG read once per call; the Top 5
+// screen drawn with the board's own standings screens; the exit's snapshot
+// written under the score file's lock, then the league's files rewritten under
+// the league's lock. A league that cannot be used never stops a call: the
+// reason goes into the call log.
+#include "tools/league_door.h"
+
+#include <unistd.h>
+
+#include "door/call_log.h"
+#include "door/console/input.h"
+#include "door/console/output.h"
+#include "door/console/screen_basics.h"
+#include "door/session.h"
+#include "game/league_hooks.h"
+#include "league/league_config.h"
+#include "league/league_standings.h"
+#include "pc/services/dos_names.h"
+#include "records/board_files.h"
+#include "records/scorefile.h"
+#include "records/standings.h"
+#include "tools/league_disk.h"
+#include "tools/league_snapshot_file.h"
+#include "tools/league_store.h"
+#include "tools/score_store.h"
+
+namespace {
+
+constexpr char kConfigFile[] = "ZORLEAG.CFG";
+constexpr char kHeadingColor[] = "\x1b[0;1;36m";
+constexpr int16_t kTitleRows[] = {3, 13};
+
+struct DoorLeague {
+  bool read = false;
+  bool configured = false;
+  std::string dir;  // host directory of ZORLEAG.CFG
+  league::LeagueConfig config;
+
+  std::string Path(const std::string& path) const { return path[0] == '/' ? path : dir + "/" + path; }
+};
+
+DoorLeague& Current() {
+  static DoorLeague current;
+  if (current.read) return current;
+  current.read = true;
+  std::string path = pc::ResolveHostPath(pc::HostNameFor(kConfigFile));
+  if (access(path.c_str(), F_OK) != 0) return current;
+  size_t slash = path.rfind('/');
+  current.dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string text;
+  std::string why;
+  if (!tools::ReadWholeFile(path, text, why) || !league::ParseLeagueConfig(text, current.config, why)) {
+    LogEvent("league not used: " + (why.rfind(path, 0) == 0 ? why : path + ": " + why));
+    return current;
+  }
+  current.configured = !current.config.tag.empty();
+  return current;
+}
+
+bool LeagueConfigured() { return Current().configured; }
+
+// The caller's name as the league's tables show it, without its trailing blanks.
+std::string CallersLeagueName(const DoorLeague& door) {
+  std::string name = league::LeagueName(FixedName(DoorSession.FullName), door.config.tag);
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+void ShowLeagueTop5() {
+  const DoorLeague& door = Current();
+  tools::HeldLeague held;
+  std::string why;
+  if (!tools::LoadHeldLeague(door.Path(door.config.stateDir), door.config, held, why, true)) {
+    LogEvent("league not shown: " + why);
+    return;
+  }
+  Standings standings = league::LeagueStandings(held.state, held.registry);
+  ClearRows(2, 22);
+  std::string heading = league::LeagueHeading(held.state, held.registry);
+  DoorColor(kHeadingColor);
+  DoorPrintAt(2, static_cast<int16_t>((80 - static_cast<int>(heading.size())) / 2), heading);
+  // The standings screens find the caller's row by his name; in the league it is Name@TAG.
+  std::string fullName = DoorSession.FullName;
+  DoorSession.FullName = CallersLeagueName(door);
+  for (size_t t = 0; t < kStandingsTables.size(); ++t)
+    ShowStandings(standings, kStandingsTables[t].order, kTitleRows[t], TopTitle(kStandingsTables[t]), kTopCount);
+  DoorSession.FullName = fullName;
+  DoorLocate(22, 1);
+  PressAnyKey();
+}
+
+bool WriteSnapshot(const DoorLeague& door, std::string& why) {
+  tools::KeyPair keys;
+  if (!tools::ReadKeyFile(door.Path(door.config.keyFile), keys, why)) return false;
+  std::string scoreFile = pc::ResolveHostPath(pc::HostNameFor(ScoreFileName()));
+  tools::ScoreStore store;
+  if (!store.Open(scoreFile, why) && !store.Missing()) return false;
+  std::string name;
+  return tools::WriteBoardSnapshot(door.config, door.Path(door.config.outbox), door.Path(door.config.stateDir), keys,
+                                   store.Bytes(), name, why);
+}
+
+bool TakeOwnSnapshot(const DoorLeague& door, std::string& why) {
+  std::string stateDir = door.Path(door.config.stateDir);
+  tools::FileLock lock;
+  if (!lock.Take(stateDir + "/LOCK", why)) return false;
+  tools::HeldLeague held;
+  if (!tools::LoadHeldLeague(stateDir, door.config, held, why, true)) return false;
+  std::string text;
+  if (!tools::ReadWholeFile(stateDir + "/OWN.ZLP", text, why)) return false;
+  league::Outcome outcome = tools::OfferFile(text, door.config, held, tools::SecondsNow());
+  if (outcome.verdict == league::Verdict::kRefused) {
+    why = "own snapshot refused: " + outcome.why;
+    return false;
+  }
+  return tools::SaveHeldLeague(stateDir, held, why) && tools::RewriteLeagueFiles(door.dir, door.config, held, why);
+}
+
+void LeagueAtExit() {
+  const DoorLeague& door = Current();
+  if (!door.configured) return;
+  std::string why;
+  if (!WriteSnapshot(door, why) || !TakeOwnSnapshot(door, why)) LogEvent("league: " + why);
+}
+
+}  // namespace
+
+void InstallLeagueHooks() { LeagueHooks = {LeagueConfigured, ShowLeagueTop5, LeagueAtExit}; }
