@@ -65,6 +65,19 @@ std::string CallersLeagueName(const DoorLeague& door) {
   return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
+// The league shows this board as its score file is now, the caller's last game
+// counted, rather than as its last snapshot had it.
+void ShowOwnRecordsNow(const DoorLeague& door, tools::HeldLeague& held) {
+  auto found = held.state.Boards().find(door.config.tag);
+  if (found == held.state.Boards().end()) return;
+  tools::ScoreStore store;
+  std::string why;
+  if (!store.Open(pc::ResolveHostPath(pc::HostNameFor(ScoreFileName())), why)) return;
+  league::BoardState board = found->second;
+  board.snapshot.rows = league::RowsOfRecords(store.Bytes());
+  held.state.Restore(std::move(board));
+}
+
 void ShowLeagueTop5() {
   const DoorLeague& door = Current();
   tools::HeldLeague held;
@@ -73,6 +86,7 @@ void ShowLeagueTop5() {
     LogEvent("league not shown: " + why);
     return;
   }
+  ShowOwnRecordsNow(door, held);
   Standings standings = league::LeagueStandings(held.state, held.registry);
   ClearRows(2, 22);
   std::string heading = league::LeagueHeading(held.state, held.registry);

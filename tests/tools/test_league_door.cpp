@@ -1,0 +1,88 @@
+// The door with a league: a caller's whole call through the real door on a pty
+// meets the league's Top 5 after the player listing, and his exit leaves the
+// board's snapshot in the outbox and the league's bulletin with his row.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "door_calls.h"
+#include "league_nodes.h"
+#include "support/door_process.h"
+#include "support/text_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads until text has arrived after from; false when the line ended or 20 s passed.
+bool WaitFor(CallerSide& caller, std::string& seen, const std::string& text, size_t from = 0) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen.find(text, from) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !caller.Read(seen, 50)) return false;
+  }
+  return true;
+}
+
+// One call of the caller on the door in doorDir: a whole game, then the league's
+// Top 5 asked for. Returns the door's exit status; seen gets what he saw.
+int CallSeeingTheLeague(const std::string& doorDir, const std::string& nodeDir, std::string& seen) {
+  int master = -1, slave = -1;
+  if (!OpenTerminalPty(master, slave)) return -1;
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio", "--drive", "D=" + nodeDir}, [&] {
+    if (chdir(doorDir.c_str()) != 0) _exit(126);
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    close(master);
+    close(slave);
+  });
+  close(slave);
+  PlainCaller caller(master);
+  bool played = PlayOneGame(caller, seen);
+  size_t from = seen.size();
+  played = played && WaitFor(caller, seen, "View League Top 5? [", from) && WaitFor(caller, seen, "]: ", from);
+  if (played) caller.Answer("Y\r");
+  played = played && WaitFor(caller, seen, "to continue", from);
+  if (played) caller.Answer(" ");
+  int status = door.End(master, &seen);
+  close(master);
+  return played ? status : -1;
+}
+
+TEST(LeagueDoor, TheCallerSeesTheLeagueAndHisExitSendsTheBoardsSnapshot) {
+  LeagueNodes nodes({"ALPHA", "BETA"});
+  WriteText(nodes.Board("BETA") + "/ZORSCORE.DAT", ScoreRecord("MARY", 9, 0, 0, 999));
+  nodes.Round();
+  std::string door = nodes.Board("ALPHA");
+  PrepareSharedDoor(door, {"NONE", "NONE"});
+  std::string node = PrepareNode(nodes.Root(), 1, "JOHN Q PUBLIC");
+  std::string seen;
+  ASSERT_EQ(CallSeeingTheLeague(door, node, seen), 0) << seen;
+  EXPECT_NE(seen.find("ZORLEAGUE-2027 league as of "), std::string::npos);
+  EXPECT_NE(seen.find("MARY@BETA"), std::string::npos);
+  EXPECT_NE(seen.find("JOHN Q PUBLIC@ALPHA"), std::string::npos);
+
+  ASSERT_EQ(fs::exists(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp"), true);
+  EXPECT_NE(ReadText(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp").find("\nplayers 1\n"), std::string::npos);
+  std::string bulletin = ReadText(door + "/ZORLEAG.TXT");
+  EXPECT_NE(bulletin.find("JOHN Q PUBLIC@ALPHA"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("  1  MARY@BETA"), std::string::npos) << bulletin;
+}
+
+TEST(LeagueDoor, WithoutZorleagCfgTheDoorWritesNoLeagueFile) {
+  TempDirectory root;
+  std::string door = root.Path() + "/door";
+  fs::create_directories(door);
+  PrepareSharedDoor(door, {"NONE", "NONE"});
+  std::string node = PrepareNode(root.Path(), 1, "JOHN Q PUBLIC");
+  ASSERT_EQ(PlayACall(door, node, {}), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(door)) names.push_back(entry.path().filename().string());
+  for (const std::string& name : names) EXPECT_EQ(name.find("ZORLEAG"), std::string::npos) << name;
+  EXPECT_FALSE(fs::exists(door + "/LEAGUE"));
+}
+
+}  // namespace
