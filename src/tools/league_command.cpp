@@ -154,6 +154,10 @@ bool TossBox(const Invocation& run, const std::string& box, const std::string& d
   }
   for (const auto& group : files) {
     for (const auto& [name, text] : group) {
+      if (held.registryText.empty() && tools::KindOf(text) == tools::FileKind::kSnapshot) {
+        Log(run, "waiting", box + "/" + name + ": no registry has come yet");
+        continue;  // left in the box until the registry that names its board comes
+      }
       league::Outcome outcome = tools::OfferFile(text, run.config, held, tools::SecondsNow());
       bool refused = outcome.verdict == league::Verdict::kRefused;
       std::string word(league::VerdictWord(outcome.verdict));

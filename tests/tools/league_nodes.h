@@ -44,3 +44,8 @@ class LeagueNodes {
 
 // The public key in hex that keygen printed.
 std::string PrintedKey(const std::string& keygenOutput);
+
+// One call on the door in doorDir through the real door on a pty: a whole game,
+// then the league's Top 5 asked for and left. Returns the door's exit status (-1
+// when the call could not be played); seen gets what the caller saw.
+int PlayALeagueCall(const std::string& doorDir, const std::string& nodeDir, std::string& seen);

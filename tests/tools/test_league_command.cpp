@@ -7,6 +7,8 @@
 
 #include "door_calls.h"
 #include "league_nodes.h"
+#include "league/league_config.h"
+#include "support/readme_blocks.h"
 #include "support/text_files.h"
 
 namespace {
@@ -155,6 +157,24 @@ TEST_F(League, ErrorsNameTheFileAndTheCause) {
   PipedRun wrong = nodes.League(nodes.Board("BETA"), {"status"});
   EXPECT_EQ(wrong.status, 1);
   EXPECT_NE(wrong.err.find("BETA/ZORLEAG.CFG: line 2: unknown setting SPEED"), std::string::npos) << wrong.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The README's ZORLEAG.CFG is one the door and the tools read as it stands.
+TEST(LeagueReadme, TheExampleZorleagCfgReads) {
+  std::vector<std::string> lines = ReadmeBlock("league", "ZORLEAG.CFG");
+  ASSERT_FALSE(lines.empty());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  league::LeagueConfig config;
+  std::string problem;
+  ASSERT_TRUE(league::ParseLeagueConfig(text, config, problem)) << problem;
+  EXPECT_EQ(config.tag, "ALPHA");
+  EXPECT_EQ(config.outbox, "league/out");
+  EXPECT_EQ(config.page, "ZORLEAG.HTM");
 }
 
 }  // namespace

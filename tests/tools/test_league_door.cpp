@@ -2,10 +2,6 @@
 // meets the league's Top 5 after the player listing, and his exit leaves the
 // board's snapshot in the outbox and the league's bulletin with his row.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 
 #include "door_calls.h"
@@ -17,41 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads until text has arrived after from; false when the line ended or 20 s passed.
-bool WaitFor(CallerSide& caller, std::string& seen, const std::string& text, size_t from = 0) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (seen.find(text, from) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline || !caller.Read(seen, 50)) return false;
-  }
-  return true;
-}
-
-// One call of the caller on the door in doorDir: a whole game, then the league's
-// Top 5 asked for. Returns the door's exit status; seen gets what he saw.
-int CallSeeingTheLeague(const std::string& doorDir, const std::string& nodeDir, std::string& seen) {
-  int master = -1, slave = -1;
-  if (!OpenTerminalPty(master, slave)) return -1;
-  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio", "--drive", "D=" + nodeDir}, [&] {
-    if (chdir(doorDir.c_str()) != 0) _exit(126);
-    setsid();
-    dup2(slave, 0);
-    dup2(slave, 1);
-    close(master);
-    close(slave);
-  });
-  close(slave);
-  PlainCaller caller(master);
-  bool played = PlayOneGame(caller, seen);
-  size_t from = seen.size();
-  played = played && WaitFor(caller, seen, "View League Top 5? [", from) && WaitFor(caller, seen, "]: ", from);
-  if (played) caller.Answer("Y\r");
-  played = played && WaitFor(caller, seen, "to continue", from);
-  if (played) caller.Answer(" ");
-  int status = door.End(master, &seen);
-  close(master);
-  return played ? status : -1;
-}
-
 TEST(LeagueDoor, TheCallerSeesTheLeagueAndHisExitSendsTheBoardsSnapshot) {
   LeagueNodes nodes({"ALPHA", "BETA"});
   WriteText(nodes.Board("BETA") + "/ZORSCORE.DAT", ScoreRecord("MARY", 9, 0, 0, 999));
@@ -60,7 +21,7 @@ TEST(LeagueDoor, TheCallerSeesTheLeagueAndHisExitSendsTheBoardsSnapshot) {
   PrepareSharedDoor(door, {"NONE", "NONE"});
   std::string node = PrepareNode(nodes.Root(), 1, "JOHN Q PUBLIC");
   std::string seen;
-  ASSERT_EQ(CallSeeingTheLeague(door, node, seen), 0) << seen;
+  ASSERT_EQ(PlayALeagueCall(door, node, seen), 0) << seen;
   EXPECT_NE(seen.find("ZORLEAGUE-2027 league as of "), std::string::npos);
   EXPECT_NE(seen.find("MARY@BETA"), std::string::npos);
   EXPECT_NE(seen.find("JOHN Q PUBLIC@ALPHA"), std::string::npos);
