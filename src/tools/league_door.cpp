@@ -39,8 +39,10 @@ struct DoorLeague {
   std::string Path(const std::string& path) const { return path[0] == '/' ? path : dir + "/" + path; }
 };
 
+// This call's league, read at its first use after the hooks were put in place.
+DoorLeague current;
+
 DoorLeague& Current() {
-  static DoorLeague current;
   if (current.read) return current;
   current.read = true;
   std::string path = pc::ResolveHostPath(pc::HostNameFor(kConfigFile));
@@ -138,4 +140,7 @@ void LeagueAtExit() {
 
 }  // namespace
 
-void InstallLeagueHooks() { LeagueHooks = {LeagueConfigured, ShowLeagueTop5, LeagueAtExit}; }
+void InstallLeagueHooks() {
+  current = DoorLeague{};
+  LeagueHooks = {LeagueConfigured, ShowLeagueTop5, LeagueAtExit};
+}

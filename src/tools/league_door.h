@@ -4,4 +4,5 @@
 // hooks; without ZORLEAG.CFG they do nothing and the door is as it was.
 #pragma once
 
+// Puts the hooks in place; ZORLEAG.CFG is read at their first use.
 void InstallLeagueHooks();

@@ -50,6 +50,7 @@ league::Outcome OfferRegistry(const std::string& text, const league::LeagueConfi
     return {league::Verdict::kUnchanged, "registry " + std::to_string(registry.sequence) + " is not newer"};
   held.registry = std::move(registry);
   held.registryText = text;
+  held.registryChanged = true;
   return {league::Verdict::kMerged, "registry " + std::to_string(held.registry.sequence)};
 }
 
@@ -75,8 +76,10 @@ league::Outcome OfferFile(const std::string& text, const league::LeagueConfig& c
   std::string why;
   if (!league::ReadSnapshot(text, snapshot, why)) return {league::Verdict::kRefused, why};
   league::Outcome outcome = held.state.Offer(snapshot, held.registry, arrivedAt);
-  if (outcome.verdict == league::Verdict::kMerged || outcome.verdict == league::Verdict::kQuarantined)
+  if (outcome.verdict == league::Verdict::kMerged || outcome.verdict == league::Verdict::kQuarantined) {
     held.texts[snapshot.tag] = text;
+    held.changed.insert(snapshot.tag);
+  }
   return outcome;
 }
 
@@ -121,17 +124,9 @@ bool LoadHeldLeague(const std::string& stateDir, const league::LeagueConfig& con
 
 bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::string& why) {
   if (!MakeDirectory(stateDir + "/BOARDS", why)) return false;
-  std::string old;
-  std::string ignored;
-  if (!held.registryText.empty()) {
-    if (!ReadWholeFile(stateDir + kRegistryFile, old, ignored) || old != held.registryText)
-      if (!WriteFileByRename(stateDir + kRegistryFile, held.registryText, why)) return false;
-  }
-  for (const auto& [tag, text] : held.texts) {
-    std::string path = stateDir + "/BOARDS/" + tag + ".ZLP";
-    if (ReadWholeFile(path, old, ignored) && old == text) continue;
-    if (!WriteFileByRename(path, text, why)) return false;
-  }
+  if (held.registryChanged && !WriteFileByRename(stateDir + kRegistryFile, held.registryText, why)) return false;
+  for (const std::string& tag : held.changed)
+    if (!WriteFileByRename(stateDir + "/BOARDS/" + tag + ".ZLP", held.texts.at(tag), why)) return false;
   return WriteFileByRename(stateDir + kHeardFile, HeardText(held.state), why);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "league/league_config.h"
@@ -20,6 +21,8 @@ struct HeldLeague {
   std::string registryText;  // empty when no registry came yet
   league::LeagueState state;
   std::map<std::string, std::string> texts;  // per tag the held snapshot's text
+  std::set<std::string> changed;              // tags whose snapshot is new since the load
+  bool registryChanged = false;
 };
 
 // Loads what the state directory holds (nothing yet is an empty league); the
