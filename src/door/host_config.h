@@ -2,7 +2,8 @@
 //   TAG  SECRET  MINUTES  Board name shown when the caller is sent back
 // (SECRET "-" for none), an optional "NODES n" capping the calls at once, and
 // "ALLOW TAG ADDRESS..." lines limiting a board to source addresses or
-// prefixes. Blank lines and lines starting with ";" are comments.
+// prefixes, and an optional "LEAGUE Name" ranking all its boards together as
+// one league. Blank lines and lines starting with ";" are comments.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct HostBoard {
 struct HostConfigData {
   std::vector<HostBoard> Boards;
   int16_t Nodes = 100;
+  std::string League;  // empty: each board alone
 };
 
 // The most NODES may be.

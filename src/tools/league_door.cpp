@@ -11,11 +11,13 @@
 #include "door/console/input.h"
 #include "door/console/output.h"
 #include "door/console/screen_basics.h"
+#include "door/host_config.h"
 #include "door/session.h"
 #include "game/league_hooks.h"
 #include "league/league_config.h"
 #include "league/league_standings.h"
 #include "pc/services/dos_names.h"
+#include "pc/services/program.h"
 #include "records/board_files.h"
 #include "records/scorefile.h"
 #include "records/standings.h"
@@ -27,17 +29,52 @@
 namespace {
 
 constexpr char kConfigFile[] = "ZORLEAG.CFG";
+constexpr char kHostConfigFile[] = "ZORHOST.CFG";
 constexpr char kHeadingColor[] = "\x1b[0;1;36m";
 constexpr int16_t kTitleRows[] = {3, 13};
 
 struct DoorLeague {
   bool read = false;
   bool configured = false;
+  bool server = false;  // a door server's boards as one league (ZORHOST.CFG's LEAGUE)
+  std::vector<std::string> boards;  // a door server's tags
   std::string dir;  // host directory of ZORLEAG.CFG
   league::LeagueConfig config;
 
   std::string Path(const std::string& path) const { return path[0] == '/' ? path : dir + "/" + path; }
 };
+
+// A door server's call: its boards form a league when ZORHOST.CFG has LEAGUE.
+DoorLeague& ServerLeague(DoorLeague& door) {
+  HostConfigData host;
+  std::string problem;
+  if (!ReadHostConfig(kHostConfigFile, host, problem) || host.League.empty()) return door;
+  door.server = true;
+  door.configured = true;
+  door.config.league = host.League;
+  door.config.tag = DoorSession.BoardTag;
+  for (const HostBoard& board : host.Boards) door.boards.push_back(board.Tag);
+  return door;
+}
+
+// The door server's boards, each as its score file is now: no mail, no keys.
+void LoadServerLeague(const DoorLeague& door, tools::HeldLeague& held) {
+  held.state = league::LeagueState(door.config.league);
+  held.registry.league = door.config.league;
+  for (const std::string& tag : door.boards) {
+    tools::ScoreStore store;
+    std::string why;
+    std::string path = pc::ResolveHostPath(pc::HostNameFor("BOARDS\\" + tag + "\\ZORSCORE.DAT"));
+    if (!store.Open(path, why)) continue;
+    held.registry.members.push_back({tag, "", "", false});
+    league::BoardState board;
+    board.snapshot = {door.config.league, tag, 1, 1, "", league::RowsOfRecords(store.Bytes())};
+    board.lastHeard = tools::SecondsNow();
+    board.quarantineWhy = league::QuarantineReason(board.snapshot, nullptr);
+    board.quarantined = !board.quarantineWhy.empty();
+    held.state.Restore(std::move(board));
+  }
+}
 
 // This call's league, read at its first use after the hooks were put in place.
 DoorLeague current;
@@ -45,6 +82,7 @@ DoorLeague current;
 DoorLeague& Current() {
   if (current.read) return current;
   current.read = true;
+  if (!DoorSession.BoardDirectory.empty()) return ServerLeague(current);
   std::string path = pc::ResolveHostPath(pc::HostNameFor(kConfigFile));
   if (access(path.c_str(), F_OK) != 0) return current;
   size_t slash = path.rfind('/');
@@ -84,11 +122,14 @@ void ShowLeagueTop5() {
   const DoorLeague& door = Current();
   tools::HeldLeague held;
   std::string why;
-  if (!tools::LoadHeldLeague(door.Path(door.config.stateDir), door.config, held, why, true)) {
+  if (door.server) {
+    LoadServerLeague(door, held);
+  } else if (!tools::LoadHeldLeague(door.Path(door.config.stateDir), door.config, held, why, true)) {
     LogEvent("league not shown: " + why);
     return;
+  } else {
+    ShowOwnRecordsNow(door, held);
   }
-  ShowOwnRecordsNow(door, held);
   Standings standings = league::LeagueStandings(held.state, held.registry);
   ClearRows(2, 22);
   std::string heading = league::LeagueHeading(held.state, held.registry);
@@ -131,9 +172,21 @@ bool TakeOwnSnapshot(const DoorLeague& door, std::string& why) {
   return tools::SaveHeldLeague(stateDir, held, why) && tools::RewriteLeagueFiles(door.dir, door.config, held, why);
 }
 
+// The door server's league files beside ZORHOST.CFG, from every board's file now.
+void WriteServerLeagueFiles(const DoorLeague& door) {
+  tools::HeldLeague held;
+  LoadServerLeague(door, held);
+  try {
+    league::WriteLeagueFiles({"ZORLEAG.TXT", "ZORLEAG.ANS", "ZORLEAG.HTM"}, held.state, held.registry);
+  } catch (const pc::RuntimeError& error) {
+    LogEvent("league: its bulletins or page: error " + std::to_string(error.number) + " " + error.detail);
+  }
+}
+
 void LeagueAtExit() {
   const DoorLeague& door = Current();
   if (!door.configured) return;
+  if (door.server) return WriteServerLeagueFiles(door);
   std::string why;
   if (!WriteSnapshot(door, why) || !TakeOwnSnapshot(door, why)) LogEvent("league: " + why);
 }
