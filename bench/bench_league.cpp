@@ -23,7 +23,10 @@
 #include "support/temp_directory.h"
 #include "support/test_machine.h"
 #include "support/text_files.h"
+#include "league/league_config.h"
+#include "league/league_standings.h"
 #include "tools/league_door.h"
+#include "tools/league_store.h"
 
 namespace {
 
@@ -137,6 +140,20 @@ int main() {
   TempDirectory league;
   MakeLeague(league.Path(), 100, 1000);
   MillisecondsOf({"league", "--dir", league.Path(), "toss"});
+  {
+    league::LeagueConfig config;
+    std::string why;
+    league::ParseLeagueConfig(ReadText(league.Path() + "/ZORLEAG.CFG"), config, why);
+    tools::HeldLeague held;
+    auto start = Clock::now();
+    tools::LoadHeldLeague(league.Path() + "/LEAGUE", config, held, why, true);
+    auto loaded = Clock::now();
+    Standings standings = league::LeagueStandings(held.state, held.registry);
+    auto ranked = Clock::now();
+    std::printf("  of which: the held league read %.1f ms, ranked %.1f ms (%zu players)\n",
+                std::chrono::duration<double, std::milli>(loaded - start).count(),
+                std::chrono::duration<double, std::milli>(ranked - loaded).count(), standings.Count());
+  }
   double bare = ExitHook(league.Path(), true);
   double withLeague = ExitHook(league.Path(), false);
   std::printf("caller's exit hook, league of 100,000 players: %.1f ms; without ZORLEAG.CFG: %.2f ms (goal +20 ms)\n",

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "league/league_state.h"
 #include "league/registry.h"
@@ -34,6 +35,31 @@ std::string DateOf(int64_t seconds);
 // its Top 5 screen.
 std::string LeagueHeading(const LeagueState& state, const Registry& registry);
 
+// The league's Top lists in short: per shown board, in tag order, only the
+// records that are among its own first kTopCount in either order, named by
+// LeagueName, and when it was last heard. The league's first kTopCount in each
+// order are the first of these, as a board's order within the league is its
+// own; so the bulletins and page can be written from them and one board's
+// records alone, which is what a caller's exit does.
+struct TopCandidates {
+  struct Board {
+    std::string tag;
+    int64_t lastHeard = 0;
+    std::string records;  // 33-byte records
+  };
+  std::vector<Board> boards;
+};
+TopCandidates LeagueTopCandidates(const LeagueState& state, const Registry& registry);
+std::string TopCandidatesText(const TopCandidates& candidates);
+bool ReadTopCandidates(std::string_view text, TopCandidates& candidates);
+// The same with one board's records put in whole (the board's own file now, as
+// the exit has it), or left out when hidden.
+TopCandidates WithBoard(TopCandidates candidates, const std::string& tag, std::string_view recordBytes,
+                        int64_t heard, bool shown);
+// The standings of the candidates, and the heading for them.
+Standings CandidateStandings(const TopCandidates& candidates);
+std::string CandidatesHeading(const std::string& league, const TopCandidates& candidates);
+
 // Where the league's bulletins and page go; "NONE" or empty writes none.
 struct LeagueFiles {
   std::string plainBulletin = "NONE";
@@ -44,5 +70,6 @@ struct LeagueFiles {
 // Writes the league's bulletins and page, each whole (run-time errors as the
 // board's writers raise them).
 void WriteLeagueFiles(const LeagueFiles& files, const LeagueState& state, const Registry& registry);
+void WriteLeagueFiles(const LeagueFiles& files, const Standings& standings, const std::string& heading);
 
 }  // namespace league

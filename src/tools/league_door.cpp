@@ -145,15 +145,38 @@ void ShowLeagueTop5() {
   PressAnyKey();
 }
 
-bool WriteSnapshot(const DoorLeague& door, std::string& why) {
+bool WriteSnapshot(const DoorLeague& door, std::string& records, std::string& why) {
   tools::KeyPair keys;
   if (!tools::ReadKeyFile(door.Path(door.config.keyFile), keys, why)) return false;
   std::string scoreFile = pc::ResolveHostPath(pc::HostNameFor(ScoreFileName()));
   tools::ScoreStore store;
   if (!store.Open(scoreFile, why) && !store.Missing()) return false;
+  records = store.Bytes();
   std::string name;
   return tools::WriteBoardSnapshot(door.config, door.Path(door.config.outbox), door.Path(door.config.stateDir), keys,
                                    store.Bytes(), name, why);
+}
+
+// The league's files from TOP.DAT, which toss wrote, and this board's records
+// now: no other board's snapshot read. False when TOP.DAT or the registry is
+// not there to use.
+bool WriteFilesFromTop(const DoorLeague& door, const std::string& records, std::string& why) {
+  std::string stateDir = door.Path(door.config.stateDir);
+  std::string text;
+  league::TopCandidates top;
+  league::Registry registry;
+  if (!tools::ReadWholeFile(stateDir + "/TOP.DAT", text, why) || !league::ReadTopCandidates(text, top)) return false;
+  if (!tools::ReadWholeFile(stateDir + "/REGISTRY.ZLR", text, why) ||
+      !league::ReadRegistry(text, door.config.coordinatorKey, registry, why))
+    return false;
+  const league::Member* own = registry.Find(door.config.tag);
+  league::Snapshot snapshot{"", door.config.tag, 0, 0, "", league::RowsOfRecords(records)};
+  bool shown = own != nullptr && !own->suspended && league::QuarantineReason(snapshot, nullptr).empty();
+  top = league::WithBoard(std::move(top), door.config.tag, records, tools::SecondsNow(), shown);
+  league::LeagueFiles files;
+  return tools::LeagueFilesOf(door.dir, door.config, files, why) &&
+         tools::WriteLeagueFilesOf(files, league::CandidateStandings(top),
+                                   league::CandidatesHeading(door.config.league, top), why);
 }
 
 bool TakeOwnSnapshot(const DoorLeague& door, std::string& why) {
@@ -188,7 +211,14 @@ void LeagueAtExit() {
   if (!door.configured) return;
   if (door.server) return WriteServerLeagueFiles(door);
   std::string why;
-  if (!WriteSnapshot(door, why) || !TakeOwnSnapshot(door, why)) LogEvent("league: " + why);
+  std::string records;
+  if (!WriteSnapshot(door, records, why)) {
+    LogEvent("league: " + why);
+    return;
+  }
+  std::string ignored;
+  if (WriteFilesFromTop(door, records, ignored)) return;
+  if (!TakeOwnSnapshot(door, why)) LogEvent("league: " + why);
 }
 
 }  // namespace

@@ -130,9 +130,9 @@ bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::st
   return WriteFileByRename(stateDir + kHeardFile, HeardText(held.state), why);
 }
 
-bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& config, const HeldLeague& held,
-                        std::string& why) {
-  league::LeagueFiles files{config.plainBulletin, config.ansiBulletin, config.page};
+bool LeagueFilesOf(const std::string& dir, const league::LeagueConfig& config, league::LeagueFiles& files,
+                   std::string& why) {
+  files = {config.plainBulletin, config.ansiBulletin, config.page};
   for (std::string* path : {&files.plainBulletin, &files.ansiBulletin, &files.page}) {
     if (*path == "NONE") continue;
     std::string hostPath = (*path)[0] == '/' ? *path : dir + "/" + *path;
@@ -142,14 +142,30 @@ bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& conf
       return false;
     }
   }
+  return true;
+}
+
+bool WriteLeagueFilesOf(const league::LeagueFiles& files, const Standings& standings, const std::string& heading,
+                        std::string& why) {
   try {
-    league::WriteLeagueFiles(files, held.state, held.registry);
+    league::WriteLeagueFiles(files, standings, heading);
   } catch (const pc::RuntimeError& error) {
     why = "the league's bulletins or page: error " + std::to_string(error.number) +
           (error.detail.empty() ? "" : ": " + error.detail);
     return false;
   }
   return true;
+}
+
+bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& config, const HeldLeague& held,
+                        std::string& why) {
+  std::string stateDir = config.stateDir[0] == '/' ? config.stateDir : dir + "/" + config.stateDir;
+  std::string top = league::TopCandidatesText(league::LeagueTopCandidates(held.state, held.registry));
+  if (!WriteFileByRename(stateDir + "/TOP.DAT", top, why)) return false;
+  league::LeagueFiles files;
+  return LeagueFilesOf(dir, config, files, why) &&
+         WriteLeagueFilesOf(files, league::LeagueStandings(held.state, held.registry),
+                            league::LeagueHeading(held.state, held.registry), why);
 }
 
 }  // namespace tools

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "league/league_config.h"
+#include "league/league_standings.h"
 #include "league/league_state.h"
 #include "league/registry.h"
 
@@ -43,8 +44,17 @@ league::Outcome OfferFile(const std::string& text, const league::LeagueConfig& c
                           long long arrivedAt);
 
 // Rewrites the league's bulletins and page that ZORLEAG.CFG names (its paths
-// taken from dir, the directory the file is in); false with the cause.
+// taken from dir, the directory the file is in), and TOP.DAT in the state
+// directory, the league's Top lists in short for a caller's exit; false with
+// the cause.
 bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& config, const HeldLeague& held,
+                        std::string& why);
+
+// The DOS names of the league's files that ZORLEAG.CFG names, from dir.
+bool LeagueFilesOf(const std::string& dir, const league::LeagueConfig& config, league::LeagueFiles& files,
+                   std::string& why);
+// Writes them from the standings given; run-time errors become why.
+bool WriteLeagueFilesOf(const league::LeagueFiles& files, const Standings& standings, const std::string& heading,
                         std::string& why);
 
 }  // namespace tools

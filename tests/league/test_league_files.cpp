@@ -2,6 +2,9 @@
 // has one spelling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "league/league_fixture.h"
 #include "league/league_standings.h"
 #include "league/league_state.h"
@@ -100,4 +103,46 @@ TEST(LeagueStandings, BoardsInTagOrderNamedWithTheirTag) {
   EXPECT_EQ(league::LeagueHeading(state, registry), "ZORLEAGUE-2027 league as of 1970-01-01");
   registry.members[0].suspended = true;  // B
   EXPECT_EQ(league::LeagueStandings(state, registry).Count(), 2u);
+}
+
+// The league's Top lists from each board's own first few and one board's whole
+// file are those of the whole league, for boards of every size and many ties.
+TEST(LeagueStandings, TopCandidatesGiveTheWholeLeaguesTopLists) {
+  auto boards = Boards({"A", "B", "C", "D"});
+  auto registry = RegistryOf(boards);
+  std::mt19937 random(7);
+  for (int run = 0; run < 50; ++run) {
+    league::LeagueState state(kLeague);
+    for (const Board& board : boards) {
+      league::Snapshot snapshot = SnapshotOf(board, 1, 1, static_cast<int>(random() % 12), 0);
+      for (auto& row : snapshot.rows) {
+        row.won = static_cast<int32_t>(random() % 4);
+        row.lost = static_cast<int32_t>(random() % 4);
+        row.tied = static_cast<int32_t>(random() % 2);
+        row.best = static_cast<int32_t>(random() % 5) * 100;
+      }
+      state.Offer(snapshot, registry, 1000 + run);
+    }
+    Standings whole = league::LeagueStandings(state, registry);
+    league::TopCandidates top;
+    ASSERT_TRUE(league::ReadTopCandidates(league::TopCandidatesText(league::LeagueTopCandidates(state, registry)), top));
+    const league::Snapshot& c = state.Boards().at("C").snapshot;
+    std::string recordsOfC;
+    for (const auto& row : c.rows) {
+      recordsOfC += row.name;
+      for (int32_t count : {row.won, row.lost, row.tied, row.best}) {
+        recordsOfC.push_back(static_cast<char>(count & 0xFF));
+        recordsOfC.push_back(static_cast<char>(count >> 8));
+      }
+    }
+    Standings fromTop = league::CandidateStandings(league::WithBoard(top, "C", recordsOfC, 1000 + run, true));
+    for (const StandingsTable& table : kStandingsTables) {
+      size_t rows = std::min<size_t>(kTopCount, whole.Count());
+      ASSERT_GE(fromTop.Count(), rows);
+      for (size_t place = 0; place < rows; ++place) {
+        EXPECT_EQ(fromTop.NameAt(table.order, place), whole.NameAt(table.order, place)) << run << " " << place;
+        EXPECT_EQ(fromTop.Entry(table.order, place).hiScore, whole.Entry(table.order, place).hiScore);
+      }
+    }
+  }
 }
