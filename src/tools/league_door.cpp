@@ -16,6 +16,8 @@
 #include "game/league_hooks.h"
 #include "league/league_config.h"
 #include "league/league_standings.h"
+#include "league/packet_text.h"
+#include "league/registry.h"
 #include "pc/services/dos_names.h"
 #include "pc/services/program.h"
 #include "records/board_files.h"
@@ -157,22 +159,57 @@ bool WriteSnapshot(const DoorLeague& door, std::string& records, std::string& wh
                                    store.Bytes(), name, why);
 }
 
-// The league's files from TOP.DAT, which toss wrote, and this board's records
-// now: no other board's snapshot read. False when TOP.DAT or the registry is
-// not there to use.
-bool WriteFilesFromTop(const DoorLeague& door, const std::string& records, std::string& why) {
+// HEARD.TXT with this board's line put in (heard now, not quarantined); false
+// when the board is quarantined there (the whole merge decides that case).
+bool HeardWithOwn(const std::string& text, const std::string& tag, std::string& heard) {
+  heard.clear();
+  bool placed = false;
+  std::string own = tag + " " + std::to_string(tools::SecondsNow()) + " -\n";
+  league::LineReader lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    std::string_view lineTag = line.substr(0, line.find(' '));
+    if (lineTag == tag) {
+      if (line.substr(line.size() - 2) != " -") return false;
+      continue;
+    }
+    if (!placed && lineTag > tag) {
+      heard += own;
+      placed = true;
+    }
+    heard += std::string(line) + "\n";
+  }
+  if (!placed) heard += own;
+  return true;
+}
+
+// The quick exit: this board's new snapshot put into the league's state as the
+// merge would put it (an active member's next snapshot, its values in range),
+// and the league's files written from TOP.DAT, which toss wrote, and the board's
+// records now, no other board's snapshot read. False, having changed nothing,
+// when any of that does not hold; the whole merge then does the work.
+bool QuickExit(const DoorLeague& door, const std::string& records, std::string& why) {
   std::string stateDir = door.Path(door.config.stateDir);
-  std::string text;
+  tools::FileLock lock;
+  if (!lock.Take(stateDir + "/LOCK", why)) return false;
+  std::string text, own, heard;
   league::TopCandidates top;
   league::Registry registry;
   if (!tools::ReadWholeFile(stateDir + "/TOP.DAT", text, why) || !league::ReadTopCandidates(text, top)) return false;
   if (!tools::ReadWholeFile(stateDir + "/REGISTRY.ZLR", text, why) ||
       !league::ReadRegistry(text, door.config.coordinatorKey, registry, why))
     return false;
-  const league::Member* own = registry.Find(door.config.tag);
+  const league::Member* member = registry.Find(door.config.tag);
   league::Snapshot snapshot{"", door.config.tag, 0, 0, "", league::RowsOfRecords(records)};
-  bool shown = own != nullptr && !own->suspended && league::QuarantineReason(snapshot, nullptr).empty();
-  top = league::WithBoard(std::move(top), door.config.tag, records, tools::SecondsNow(), shown);
+  if (member == nullptr || member->suspended || !league::QuarantineReason(snapshot, nullptr).empty()) return false;
+  if (!tools::ReadWholeFile(stateDir + "/HEARD.TXT", text, why)) text.clear();
+  if (!HeardWithOwn(text, door.config.tag, heard)) return false;
+  if (!tools::ReadWholeFile(stateDir + "/OWN.ZLP", own, why)) return false;
+  if (!tools::MakeDirectory(stateDir + "/BOARDS", why) ||
+      !tools::WriteFileByRename(stateDir + "/BOARDS/" + door.config.tag + ".ZLP", own, why) ||
+      !tools::WriteFileByRename(stateDir + "/HEARD.TXT", heard, why))
+    return false;
+  top = league::WithBoard(std::move(top), door.config.tag, records, tools::SecondsNow(), true);
   league::LeagueFiles files;
   return tools::LeagueFilesOf(door.dir, door.config, files, why) &&
          tools::WriteLeagueFilesOf(files, league::CandidateStandings(top),
@@ -217,7 +254,7 @@ void LeagueAtExit() {
     return;
   }
   std::string ignored;
-  if (WriteFilesFromTop(door, records, ignored)) return;
+  if (QuickExit(door, records, ignored)) return;
   if (!TakeOwnSnapshot(door, why)) LogEvent("league: " + why);
 }
 
