@@ -69,14 +69,15 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& why)
   return true;
 }
 
-bool WriteFileByRename(const std::string& path, const std::string& text, std::string& why, unsigned mode) {
+bool WriteFileByRename(const std::string& path, const std::string& text, std::string& why, unsigned mode,
+                       Durability durability) {
   std::string temporary = DirectoryOf(path) + "." + BaseName(path) + ".tmp";
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) {
     why = Cause(temporary);
     return false;
   }
-  if (!WriteAll(fd, text) || fsync(fd) != 0) {
+  if (!WriteAll(fd, text) || (durability == Durability::kSynced && fsync(fd) != 0)) {
     why = Cause(temporary);
     close(fd);
     unlink(temporary.c_str());

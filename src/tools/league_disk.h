@@ -11,8 +11,12 @@ namespace tools {
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& why);
 
 // Writes text to path through a hidden temporary file (".name.tmp") in the same
-// directory and a rename; mode for a new file. False with the cause.
-bool WriteFileByRename(const std::string& path, const std::string& text, std::string& why, unsigned mode = 0644);
+// directory and a rename; mode for a new file. Durable, the text is on the disk
+// before the rename (for what cannot be made again: a snapshot sent, the last
+// sequence number); else the rename alone. False with the cause.
+enum class Durability { kSynced, kRenamedOnly };
+bool WriteFileByRename(const std::string& path, const std::string& text, std::string& why, unsigned mode = 0644,
+                       Durability durability = Durability::kSynced);
 
 // The names of the regular files in a directory, hidden ones left out, sorted.
 bool FilesIn(const std::string& dir, std::vector<std::string>& names, std::string& why);

@@ -184,7 +184,8 @@ bool HeardWithOwn(const std::string& text, const std::string& tag, std::string& 
 }
 
 // The quick exit: this board's new snapshot put into the league's state as the
-// merge would put it (an active member's next snapshot, its values in range),
+// merge would put it (written without waiting for the disk: the next toss puts
+// it there again from OWN.ZLP) (an active member's next snapshot, its values in range),
 // and the league's files written from TOP.DAT, which toss wrote, and the board's
 // records now, no other board's snapshot read. False, having changed nothing,
 // when any of that does not hold; the whole merge then does the work.
@@ -206,8 +207,9 @@ bool QuickExit(const DoorLeague& door, const std::string& records, std::string& 
   if (!HeardWithOwn(text, door.config.tag, heard)) return false;
   if (!tools::ReadWholeFile(stateDir + "/OWN.ZLP", own, why)) return false;
   if (!tools::MakeDirectory(stateDir + "/BOARDS", why) ||
-      !tools::WriteFileByRename(stateDir + "/BOARDS/" + door.config.tag + ".ZLP", own, why) ||
-      !tools::WriteFileByRename(stateDir + "/HEARD.TXT", heard, why))
+      !tools::WriteFileByRename(stateDir + "/BOARDS/" + door.config.tag + ".ZLP", own, why, 0644,
+                                tools::Durability::kRenamedOnly) ||
+      !tools::WriteFileByRename(stateDir + "/HEARD.TXT", heard, why, 0644, tools::Durability::kRenamedOnly))
     return false;
   top = league::WithBoard(std::move(top), door.config.tag, records, tools::SecondsNow(), true);
   league::LeagueFiles files;
