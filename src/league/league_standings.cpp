@@ -24,6 +24,17 @@ void AppendInt16(std::string& bytes, int32_t value) {
 
 bool IsNone(const std::string& path) { return path.empty() || path == "NONE"; }
 
+// A board's records named for the league (the rows' counts as 16-bit values).
+std::string BoardRecords(const Snapshot& snapshot) {
+  std::string bytes;
+  bytes.reserve(snapshot.rows.size() * kPlayerRecordSize);
+  for (const SnapshotRow& row : snapshot.rows) {
+    bytes += LeagueName(row.name, snapshot.tag);
+    for (int32_t count : {row.won, row.lost, row.tied, row.best}) AppendInt16(bytes, count);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::string LeagueName(std::string_view recordName, std::string_view tag) {
@@ -38,18 +49,9 @@ std::string LeagueName(std::string_view recordName, std::string_view tag) {
 }
 
 std::string LeagueRecordBytes(const LeagueState& state, const Registry& registry) {
-  size_t players = 0;
-  for (const auto& [tag, board] : state.Boards())
-    if (state.Shown(board, registry)) players += board.snapshot.rows.size();
   std::string bytes;
-  bytes.reserve(players * kPlayerRecordSize);
-  for (const auto& [tag, board] : state.Boards()) {
-    if (!state.Shown(board, registry)) continue;
-    for (const SnapshotRow& row : board.snapshot.rows) {
-      bytes += LeagueName(row.name, tag);
-      for (int32_t count : {row.won, row.lost, row.tied, row.best}) AppendInt16(bytes, count);
-    }
-  }
+  for (const auto& [tag, board] : state.Boards())
+    if (state.Shown(board, registry)) bytes += BoardRecords(board.snapshot);
   return bytes;
 }
 
@@ -88,17 +90,6 @@ void WriteLeagueFiles(const LeagueFiles& files, const Standings& standings, cons
 }
 
 namespace {
-
-// A board's records named for the league (the rows' counts as 16-bit values).
-std::string BoardRecords(const Snapshot& snapshot) {
-  std::string bytes;
-  bytes.reserve(snapshot.rows.size() * kPlayerRecordSize);
-  for (const SnapshotRow& row : snapshot.rows) {
-    bytes += LeagueName(row.name, snapshot.tag);
-    for (int32_t count : {row.won, row.lost, row.tied, row.best}) AppendInt16(bytes, count);
-  }
-  return bytes;
-}
 
 // The records of a board that are among its first kTopCount in either order, in file order.
 std::string TopRecordsOf(const std::string& records) {
