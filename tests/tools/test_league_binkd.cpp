@@ -62,7 +62,7 @@ class BinkdLeague : public ::testing::Test {
       WriteConfig(door, addresses[kTags[i]], ports[kTags[i]],
                   "exec \"!" + std::string(ZORBELLA_BINARY) + " league --dir " + door + " --log " + door +
                       "/league.log toss\" *.zlp *.zlp.* *.zlr *.zlr.*\n" + NodeLine("2:250/100@fidonet", "hub", kTags[i],
-                      nodes->Outbox(kTags[i]), nodes->Inbox(kTags[i])));
+                      nodes->Outbox(kTags[i]), nodes->Inbox(kTags[i]), kTags[i] == "BETA" ? "-bw 200000 " : ""));
     }
     std::string hubLines = "exec \"!" + std::string(ZORBELLA_BINARY) + " league --dir " + nodes->Hub() + " --log " +
                            nodes->Hub() + "/league.log relay\" *.zlp *.zlp.* *.zlr *.zlr.*\n";
@@ -80,11 +80,13 @@ class BinkdLeague : public ::testing::Test {
 
   std::string Dir(const std::string& name) const { return name == "hub" ? nodes->Hub() : nodes->Board(name); }
 
+ // A node line; options such as "-bw RATE " (BETA sends at 200 kB/s, so that a
+  // transfer of its can be caught in the middle).
   std::string NodeLine(const std::string& address, const std::string& peer, const std::string& tag,
-                       const std::string& outbox, const std::string& inbox) {
+                       const std::string& outbox, const std::string& inbox, const std::string& options = "") {
     fs::create_directories(outbox);
     fs::create_directories(inbox);
-    return "node " + address + " 127.0.0.1:" + std::to_string(ports[peer]) + " secret" + tag + " c " + outbox + " " +
+    return "node " + address + " " + options + "127.0.0.1:" + std::to_string(ports[peer]) + " secret" + tag + " c " + outbox + " " +
            inbox + "\n";
   }
 
@@ -191,9 +193,21 @@ TEST_F(BinkdLeague, BoardsConvergeThroughTheHubAlsoWithABoardDownAndAMailerKille
   Start("GAMMA");
   ASSERT_TRUE(Converged()) << ReadText(nodes->Hub() + "/league.log");
 
-  // The hub's binkd killed outright, stale locks and all; the unit's clean-up
-  // lets the links come back.
+  // The hub's binkd killed outright in the middle of receiving BETA's snapshot
+  // (5,000 players, some 400 kB at 200 kB/s), stale locks and all; the unit's
+  // clean-up lets the link come back and the snapshot arrive.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += ScoreRecord("PLAYER " + std::to_string(i), 1, 1, 0, static_cast<int16_t>(i));
+  WriteText(nodes->Board("BETA") + "/ZORSCORE.DAT", many);
   Play("BETA", "MARY SMITH");
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  bool midTransfer = false;
+  while (!midTransfer && Clock::now() < deadline) {
+    for (const auto& entry : fs::directory_iterator(nodes->Hub() + "/ftn/temp"))
+      midTransfer = midTransfer || (entry.path().extension() == ".dt" && entry.file_size() > 0);
+    if (!midTransfer) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(midTransfer) << "no partial file of BETA's snapshot at the hub";
   Stop("hub", SIGKILL);
   Start("hub");
   ASSERT_TRUE(Converged()) << ReadText(nodes->Hub() + "/league.log");
