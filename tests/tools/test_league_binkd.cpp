@@ -18,6 +18,7 @@
 #include "door_calls.h"
 #include "league_nodes.h"
 #include "support/child_process.h"
+#include "support/readme_blocks.h"
 #include "support/door_process.h"
 #include "support/text_files.h"
 
@@ -59,13 +60,9 @@ class BinkdLeague : public ::testing::Test {
       addresses[kTags[i]] = "2:250/" + std::to_string(i + 1) + "@fidonet";
       std::string door = nodes->Board(kTags[i]);
       PrepareSharedDoor(door, {"NONE", "NONE"});
-      WriteConfig(door, addresses[kTags[i]], ports[kTags[i]],
-                  "exec \"!" + std::string(ZORBELLA_BINARY) + " league --dir " + door + " --log " + door +
-                      "/league.log toss\" *.zlp *.zlp.* *.zlr *.zlr.*\n" + NodeLine("2:250/100@fidonet", "hub", kTags[i],
-                      nodes->Outbox(kTags[i]), nodes->Inbox(kTags[i]), kTags[i] == "BETA" ? "-bw 200000 " : ""));
+      WriteConfig(door, addresses[kTags[i]], ports[kTags[i]], MemberLines(kTags[i]));
     }
-    std::string hubLines = "exec \"!" + std::string(ZORBELLA_BINARY) + " league --dir " + nodes->Hub() + " --log " +
-                           nodes->Hub() + "/league.log relay\" *.zlp *.zlp.* *.zlr *.zlr.*\n";
+    std::string hubLines = HubExecLine();
     for (const std::string& tag : kTags)
       hubLines += NodeLine(addresses[tag], tag, tag, nodes->HubOut(tag), nodes->HubIn(tag));
     WriteConfig(nodes->Hub(), "2:250/100@fidonet", ports["hub"], hubLines);
@@ -76,6 +73,35 @@ class BinkdLeague : public ::testing::Test {
 
   void TearDown() override {
     for (auto& [name, process] : mailers) Stop(name);
+  }
+
+  // The README's node and exec lines of a member, as written there, with this
+  // test's directories, port and password.
+  std::string MemberLines(const std::string& tag) {
+    std::string lines;
+    for (std::string line : ReadmeBlock("league", "member-binkd")) {
+      line = ReplaceAll(line, "hub.example.org:24554", (tag == "BETA" ? "-bw 200000 " : "") + std::string("127.0.0.1:") +
+                                                           std::to_string(ports["hub"]));
+      line = ReplaceAll(line, "alphaSecret", "secret" + tag);
+      line = ReplaceAll(line, "/srv/bbs/doors/zorbella/league/out", nodes->Outbox(tag));
+      line = ReplaceAll(line, "/srv/bbs/doors/zorbella/league/in", nodes->Inbox(tag));
+      line = ReplaceAll(line, "/srv/bbs/doors/zorbella", nodes->Board(tag));
+      lines += ReplaceAll(line, "/usr/bin/zorbella", ZORBELLA_BINARY) + "\n";
+    }
+    fs::create_directories(nodes->Outbox(tag));
+    fs::create_directories(nodes->Inbox(tag));
+    EXPECT_NE(lines.find("node 2:250/100@fidonet"), std::string::npos) << lines;
+    return lines;
+  }
+
+  // The exec line of contrib/binkd/hub-binkd.cfg with this test's hub directory.
+  std::string HubExecLine() {
+    std::string config = ReadText(fs::path(ZORBELLA_README).parent_path().string() + "/contrib/binkd/hub-binkd.cfg");
+    size_t at = config.find("\nexec ");
+    EXPECT_NE(at, std::string::npos);
+    std::string line = config.substr(at + 1, config.find('\n', at + 1) - at);
+    line = ReplaceAll(line, "/srv/zorbella-hub", nodes->Hub());
+    return ReplaceAll(line, "/usr/bin/zorbella", ZORBELLA_BINARY);
   }
 
   std::string Dir(const std::string& name) const { return name == "hub" ? nodes->Hub() : nodes->Board(name); }
