@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 TEST(LeagueDoor, TheCallerSeesTheLeagueAndHisExitSendsTheBoardsSnapshot) {
   LeagueNodes nodes({"ALPHA", "BETA"});
   WriteText(nodes.Board("BETA") + "/ZORSCORE.DAT", ScoreRecord("MARY", 9, 0, 0, 999));
+  WriteText(nodes.Board("ALPHA") + "/ZORSCORE.DAT", ScoreRecord("JOHN Q PUBLIC", 1, 0, 0, 10));
   nodes.Round();
   std::string door = nodes.Board("ALPHA");
   PrepareSharedDoor(door, {"NONE", "NONE"});
@@ -24,10 +25,16 @@ TEST(LeagueDoor, TheCallerSeesTheLeagueAndHisExitSendsTheBoardsSnapshot) {
   ASSERT_EQ(PlayALeagueCall(door, node, seen), 0) << seen;
   EXPECT_NE(seen.find("ZORLEAGUE-2027 league as of "), std::string::npos);
   EXPECT_NE(seen.find("MARY@BETA"), std::string::npos);
-  EXPECT_NE(seen.find("JOHN Q PUBLIC@ALPHA"), std::string::npos);
+  // His own row in the caller's colour, as on the Top 5 screen.
+  size_t own = seen.rfind("JOHN Q PUBLIC@ALPHA");
+  ASSERT_NE(own, std::string::npos);
+  size_t highlight = seen.rfind("\x1b[0;1;37m", own);
+  size_t plain = seen.rfind("\x1b[0;36m", own);
+  EXPECT_TRUE(highlight != std::string::npos && (plain == std::string::npos || highlight > plain));
 
   ASSERT_EQ(fs::exists(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp"), true);
   EXPECT_NE(ReadText(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp").find("\nplayers 1\n"), std::string::npos);
+  EXPECT_EQ(ReadText(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp").find("row 1 0 0 10 "), std::string::npos);
   std::string bulletin = ReadText(door + "/ZORLEAG.TXT");
   EXPECT_NE(bulletin.find("JOHN Q PUBLIC@ALPHA"), std::string::npos) << bulletin;
   EXPECT_NE(bulletin.find("  1  MARY@BETA"), std::string::npos) << bulletin;
