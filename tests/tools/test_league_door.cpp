@@ -54,3 +54,21 @@ TEST(LeagueDoor, WithoutZorleagCfgTheDoorWritesNoLeagueFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A league that cannot be used (a key others may read) never stops the call:
+// the caller leaves as ever and nothing is sent.
+TEST(LeagueDoor, AnUnusableKeyStopsNoCall) {
+  LeagueNodes nodes({"ALPHA"});
+  nodes.Round();
+  std::string door = nodes.Board("ALPHA");
+  fs::permissions(door + "/ZORLEAG.KEY", fs::perms::group_read, fs::perm_options::add);
+  PrepareSharedDoor(door, {"NONE", "NONE"});
+  std::string node = PrepareNode(nodes.Root(), 1, "JOHN Q PUBLIC");
+  std::string seen;
+  EXPECT_EQ(PlayALeagueCall(door, node, seen), 0);
+  EXPECT_FALSE(fs::exists(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp"));
+}
+
+}  // namespace
