@@ -2,9 +2,10 @@
 //   TAG  SECRET  MINUTES  Board name shown when the caller is sent back
 // (SECRET "-" for none), an optional "NODES n" capping the calls at once,
 // "ALLOW TAG ADDRESS..." lines limiting a board to source addresses or
-// prefixes, and "CHARSET TAG UTF-8" (or CP437, the default) saying what the
-// board's callers' terminals speak. Blank lines and lines starting with ";" are
-// comments.
+// prefixes, "CHARSET TAG UTF-8" (or CP437, the default) saying what the
+// board's callers' terminals speak, and an optional "LEAGUE Name" ranking all
+// its boards together as one league. Blank lines and lines starting with ";"
+// are comments.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct HostBoard {
 struct HostConfigData {
   std::vector<HostBoard> Boards;
   int16_t Nodes = 100;
+  std::string League;  // empty: each board alone
 };
 
 // The most NODES may be.

@@ -77,6 +77,10 @@ const char* Standings::RecordAt(StandingsOrder order, size_t place) const {
   return bytes_.data() + static_cast<size_t>(ranking[place]) * kPlayerRecordSize;
 }
 
+int32_t Standings::RecordNumber(StandingsOrder order, size_t place) const {
+  return (order == StandingsOrder::kByHiScore ? byHiScore_ : byWinPct_)[place];
+}
+
 PlayerRecord Standings::Entry(StandingsOrder order, size_t place) const {
   return PlayerRecordFromBytes(RecordAt(order, place));
 }
