@@ -18,8 +18,9 @@ std::string NodeLockFileName(int16_t node) {
 // on the way; the headless door's console is served under the number taken here.
 int16_t TakeNodeNumber(int16_t most) {
   if (!pc::DosMakeDirectory(kNodeDirectory)) return -1;
-  for (int16_t node = 1; node <= most; ++node) {
-    if (pc::DosHoldFileLock(NodeLockFileName(node))) return node;
+  // Counted in a wider integer: a most of 32767 must not wrap round.
+  for (int node = 1; node <= most; ++node) {
+    if (pc::DosHoldFileLock(NodeLockFileName(static_cast<int16_t>(node)))) return static_cast<int16_t>(node);
   }
   return 0;
 }
