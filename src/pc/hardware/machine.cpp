@@ -28,7 +28,6 @@ constexpr int kMostWorkPolls = 1200 * kWorkPollsPerByte;
 constexpr uint16_t kBases[kComPorts] = {kCom1Base, kCom2Base};
 constexpr int kIrqs[kComPorts] = {kCom1Irq, kCom2Irq};
 
-Machine* installed = nullptr;
 volatile std::sig_atomic_t terminationRequested = 0;
 
 // The machine a service finds when none is installed: no terminal, no lines.
@@ -38,14 +37,16 @@ class HeadlessHost : public MachineHost {
   void Idle(Machine&) override {}
 };
 
-Machine& DefaultMachine() {
+}  // namespace
+
+Machine* Machine::installed_ = nullptr;
+
+Machine& Machine::DefaultMachine() {
   static HostClock clock;
   static HeadlessHost host;
   static Machine machine(clock, host);
   return machine;
 }
-
-}  // namespace
 
 void RequestTermination() { terminationRequested = 1; }
 bool TerminationRequested() { return terminationRequested != 0; }
@@ -55,12 +56,8 @@ Machine::Machine(ClockSource& clockSource, MachineHost& machineHost)
     : clock(clockSource), host(machineHost) {}
 
 Machine::~Machine() {
-  if (installed == this) installed = nullptr;
+  if (installed_ == this) installed_ = nullptr;
 }
-
-Machine& Machine::Current() { return installed ? *installed : DefaultMachine(); }
-void Machine::Install(Machine* machine) { installed = machine; }
-Machine* Machine::Installed() { return installed; }
 
 void Machine::AttachLine(ComPort port, Line* line) {
   lines_[port] = line;
@@ -92,14 +89,16 @@ void Machine::Enter(bool poll) {
     PollModemLines();
     return;
   }
-  if (host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
+  bool look = --pointsToLook_ <= 0;
+  if (look) pointsToLook_ = host.PumpPointsPerLook();
+  if (look && host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
     devicesChanged_ = false;
     host.Feed(*this);
     PollDevices();
   }
-  DeliverInterrupts();
+  if (pic_.Asks()) DeliverInterrupts();
   if (!poll) {
-    host.Present(*this);
+    if (look) host.Present(*this);
     return;
   }
   if (workPolls_ > 0) {

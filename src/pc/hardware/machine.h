@@ -47,6 +47,12 @@ class MachineHost {
   // Whether host devices are worth polling at this pump point.
   virtual bool ShouldPollDevices() { return true; }
 
+  // The machine asks ShouldPollDevices and Present at one pump point in this
+  // many: a host whose answers read a clock looks less often than a program
+  // that works the ports byte by byte comes by (a pump point costs far less
+  // than a microsecond, so the looks stay far apart from none).
+  virtual int PumpPointsPerLook() { return 1; }
+
   // True when the devices' far sides change only as time passes or as the
   // machine marks them (a scripted host): a pump point then polls them only after
   // something that can have changed what they would give.
@@ -81,9 +87,9 @@ class Machine {
 
   // The machine the services work on: the installed one, else a headless machine
   // with the host clock and no serial ports.
-  static Machine& Current();
-  static void Install(Machine* machine);
-  static Machine* Installed();
+  static Machine& Current() { return installed_ ? *installed_ : DefaultMachine(); }
+  static void Install(Machine* machine) { installed_ = machine; }
+  static Machine* Installed() { return installed_; }
 
   // Wires a UART to the line at COM1 or COM2 (nullptr removes it: the port's
   // registers then read 0xFF).
@@ -144,6 +150,9 @@ class Machine {
   DriveTable drives;  // the drive letters mapped onto host directories
 
  private:
+  static Machine& DefaultMachine();
+  static Machine* installed_;
+
   void DeliverInterrupts();
   void PollDevices();
   void PollModemLines();
@@ -160,6 +169,7 @@ class Machine {
   int workPolls_ = 0;
   bool devicesChanged_ = true;
   int idleThreshold_ = 16;
+  int pointsToLook_ = 0;  // pump points until the next look at the host
 };
 
 // Asks the program to end at the next pump point that is not in the middle of

@@ -17,6 +17,9 @@ constexpr size_t kFlushThreshold = 4096;      // bytes buffered before they are 
 constexpr auto kStaleAfter = std::chrono::milliseconds(4);  // a paste's echoes keep flowing
 constexpr int kReleaseFlushMs = 2000;         // how long the last bytes may take at the end
 constexpr size_t kWriteChunk = 4096;
+// A door sending byte by byte looks at the clock for stale bytes once in this
+// many bytes, not at every one (the bytes are pushed out when it waits anyway).
+constexpr size_t kBytesPerStaleCheck = 16;
 
 bool DescriptorOpen(int fd) { return fd >= 0; }
 
@@ -102,7 +105,7 @@ void DescriptorLine::Write(uint8_t byte) {
   out_.push_back(byte);
   if (out_.size() >= kFlushThreshold)
     FlushFor(-1);
-  else
+  else if (out_.size() % kBytesPerStaleCheck == 0)
     FlushIfStale();
 }
 

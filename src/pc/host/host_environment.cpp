@@ -22,6 +22,9 @@ namespace {
 
 constexpr auto kDevicePollInterval = std::chrono::milliseconds(1);
 constexpr auto kDrawInterval = std::chrono::milliseconds(5);
+// Each look at the devices and the screen reads the clock; a door sending byte
+// by byte passes several pump points a byte, each well under a microsecond.
+constexpr int kPumpPointsPerLook = 16;
 constexpr int kHardwareWaitMs = 2;     // the program waits on CTS or the transmitter
 constexpr int kUnwatchedLineMs = 10;   // a line with no descriptor to wait on
 constexpr int kHostWaitMs = 10;        // a file lock held by another program
@@ -70,6 +73,8 @@ void HostEnvironment::Feed(Machine& machine) {
   uint16_t key = 0;
   while (machine.keys.HasRoom() && terminal_->ReadKey(key)) machine.keys.Push(key);
 }
+
+int HostEnvironment::PumpPointsPerLook() { return kPumpPointsPerLook; }
 
 bool HostEnvironment::ShouldPollDevices() {
   Clock::time_point now = Clock::now();

@@ -29,6 +29,7 @@ class HostEnvironment : public MachineHost {
   void Idle(Machine& machine) override;
   void Present(Machine& machine) override;
   bool ShouldPollDevices() override;
+  int PumpPointsPerLook() override;
   void RunShell(Machine& machine) override;
   // The terminal's, or that of a sysop attached to the served console.
   bool LocalConsolePresent() override;
