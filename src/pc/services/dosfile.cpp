@@ -454,14 +454,27 @@ std::vector<int>& HeldLockDescriptors() {
   return held;
 }
 
+// Opens the file for reading and writing, making it when missing. The file is
+// opened without O_CREAT first: opening with it takes the directory's lock, so
+// thousands of programs looking through one directory of lock files at once
+// would take turns on it.
+int OpenOrMake(const std::string& path) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 bool DosHoldFileLock(std::string_view name) {
   std::string path = PathFor(name);
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenOrMake(path);
   if (fd < 0) return false;
   struct flock lock = WholeFileLock();
   int result;
