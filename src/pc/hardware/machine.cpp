@@ -25,7 +25,6 @@ constexpr uint16_t kPicMaskPort = 0x21;
 constexpr int kWorkPollsPerByte = 16;
 constexpr int kMostWorkPolls = 1200 * kWorkPollsPerByte;
 
-constexpr uint16_t kBases[kComPorts] = {kCom1Base, kCom2Base};
 constexpr int kIrqs[kComPorts] = {kCom1Irq, kCom2Irq};
 
 volatile std::sig_atomic_t terminationRequested = 0;
@@ -163,25 +162,36 @@ void Machine::DeliverInterrupts() {
   }
 }
 
+namespace {
+
+// The serial port whose eight registers hold the port address; -1 for none.
+int ComAt(uint16_t port) {
+  uint16_t base = port & ~uint16_t{7};
+  if (base == kCom1Base) return kCom1;
+  if (base == kCom2Base) return kCom2;
+  return -1;
+}
+
+}  // namespace
+
 uint8_t Machine::In(uint16_t port) {
   if (port == kPicCommandPort || port == kPicMaskPort) return pic_.Read(port);
-  for (int com = 0; com < kComPorts; ++com) {
-    if (port < kBases[com] || port > kBases[com] + 7) continue;
-    if (!uarts_[com]) {
-      probedMissing_[com] = true;
-      return 0xFF;
-    }
-    uint64_t taken = uarts_[com]->BytesTaken();
-    uint8_t value = uarts_[com]->Read(port - kBases[com]);
-    if (uarts_[com]->BytesTaken() != taken) {
-      workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
-      MarkDevicesChanged();  // the FIFO has room for the line's next byte
-    }
-    if (uarts_[com]->HoldsSendingBack()) portPolls_ = true;
-    pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
-    return value;
+  int com = ComAt(port);
+  if (com < 0) return 0xFF;
+  Uart* uart = uarts_[com].get();
+  if (!uart) {
+    probedMissing_[com] = true;
+    return 0xFF;
   }
-  return 0xFF;
+  uint64_t taken = uart->BytesTaken();
+  uint8_t value = uart->Read(port & 7);
+  if (uart->BytesTaken() != taken) {
+    workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
+    MarkDevicesChanged();  // the FIFO has room for the line's next byte
+  }
+  if (uart->HoldsSendingBack()) portPolls_ = true;
+  pic_.SetRequest(kIrqs[com], uart->InterruptRequest());
+  return value;
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
@@ -189,15 +199,12 @@ void Machine::Out(uint16_t port, uint8_t value) {
     pic_.Write(port, value);
     return;
   }
-  for (int com = 0; com < kComPorts; ++com) {
-    if (port < kBases[com] || port > kBases[com] + 7) continue;
-    if (!uarts_[com]) return;
-    // Sending a byte changes nothing the line gives; programming the UART may.
-    if (port != kBases[com]) MarkDevicesChanged();
-    uarts_[com]->Write(port - kBases[com], value);
-    pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
-    return;
-  }
+  int com = ComAt(port);
+  if (com < 0 || !uarts_[com]) return;
+  // Sending a byte changes nothing the line gives; programming the UART may.
+  if ((port & 7) != 0) MarkDevicesChanged();
+  uarts_[com]->Write(port & 7, value);
+  pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
 }
 
 }  // namespace pc

@@ -160,12 +160,6 @@ int64_t Uart::MicrosUntilNextByte() const {
   return (kMicrosPerSecond - credit + bytesPerSecond_ - 1) / bytesPerSecond_;
 }
 
-bool Uart::InterruptRequest() const {
-  return (mcr_ & kMcrOut2) && HighestSource() != Source::kNone;
-}
-
-bool Uart::HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kMsrCts); }
-
 int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; }
 
 uint8_t Uart::ReadReceiver() {
@@ -289,14 +283,6 @@ void Uart::StartPacing(int baud) {
   bytesPerSecond_ = std::max(1, baud / kBitsPerByte);
   creditMicroBytes_ = bytesPerSecond_ * kMicrosPerSecond;
   pacedAt_ = clock_ ? clock_->NowMicros() : 0;
-}
-
-Uart::Source Uart::HighestSource() const {
-  if (overrun_ && (ier_ & kIerLineStatus)) return Source::kLineStatus;
-  if (!rx_.empty() && (ier_ & kIerReceivedData)) return Source::kReceivedData;
-  if (transmitterEmptyPending_ && (ier_ & kIerTransmitterEmpty)) return Source::kTransmitterEmpty;
-  if ((modemStatus_ & kMsrDeltas) && (ier_ & kIerModemStatus)) return Source::kModemStatus;
-  return Source::kNone;
 }
 
 }  // namespace pc

@@ -33,11 +33,11 @@ class Uart {
   // The interrupt output as it reaches the 8259: received data available,
   // IER bit 0 set and MCR OUT2 on (likewise for the other sources the IER enables:
   // line status, transmitter empty, modem status).
-  bool InterruptRequest() const;
+  bool InterruptRequest() const { return (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
 
   // True while the last poll found the line not clear to send, so that a program
   // with something to send must wait for it.
-  bool HoldsSendingBack() const;
+  bool HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kCtsBit); }
 
   // How many received bytes the program has read from RBR so far.
   uint64_t BytesTaken() const { return bytesTaken_; }
@@ -53,6 +53,15 @@ class Uart {
   int WaitDescriptor() const;
 
  private:
+  // The register bits the inline answers above read.
+  static constexpr uint8_t kReceivedDataEnableBit = 0x01;      // IER
+  static constexpr uint8_t kTransmitterEmptyEnableBit = 0x02;  // IER
+  static constexpr uint8_t kLineStatusEnableBit = 0x04;        // IER
+  static constexpr uint8_t kModemStatusEnableBit = 0x08;       // IER
+  static constexpr uint8_t kOut2Bit = 0x08;                    // MCR
+  static constexpr uint8_t kCtsBit = 0x10;                     // MSR
+  static constexpr uint8_t kModemDeltaBits = 0x0F;             // MSR
+
   enum class Source { kNone, kLineStatus, kReceivedData, kTransmitterEmpty, kModemStatus };
 
   bool Dlab() const { return lcr_ & 0x80; }
@@ -71,7 +80,15 @@ class Uart {
   void WriteModemControl(uint8_t value);
   void Receive(uint8_t value);
   void RefreshModemStatus();
-  Source HighestSource() const;
+  // The pending source of the highest priority: line status, received data,
+  // transmitter empty, modem status (each only while IER enables it).
+  Source HighestSource() const {
+    if (overrun_ && (ier_ & kLineStatusEnableBit)) return Source::kLineStatus;
+    if (!rx_.empty() && (ier_ & kReceivedDataEnableBit)) return Source::kReceivedData;
+    if (transmitterEmptyPending_ && (ier_ & kTransmitterEmptyEnableBit)) return Source::kTransmitterEmpty;
+    if ((modemStatus_ & kModemDeltaBits) && (ier_ & kModemStatusEnableBit)) return Source::kModemStatus;
+    return Source::kNone;
+  }
   int ReceiveAllowance();
   void StartPacing(int baud);
 
