@@ -24,6 +24,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -117,6 +118,8 @@ class Server {
   [[noreturn]] static void AcceptLoop(int listener, const std::string& dir) {
     setpgid(0, 0);  // the doors are in the loop's group, ended with it
     signal(SIGTERM, [](int) { stop_ = 1; });
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // a benchmark that is killed still ends its server
+    if (getppid() == 1) _exit(0);
     int null = open("/dev/null", O_RDWR);
     while (!stop_) {
       while (waitpid(-1, nullptr, WNOHANG) > 0) {

@@ -454,27 +454,37 @@ std::vector<int>& HeldLockDescriptors() {
   return held;
 }
 
-// Opens the file for reading and writing, making it when missing. The file is
-// opened without O_CREAT first: opening with it takes the directory's lock, so
-// thousands of programs looking through one directory of lock files at once
-// would take turns on it.
-int OpenOrMake(const std::string& path) {
+int OpenForLock(const std::string& path, int flags) {
   int fd;
   do {
-    fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  do {
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd = open(path.c_str(), O_RDWR | O_CLOEXEC | flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// Opens a lock file for reading and writing, making it when missing. A lock
+// file is the program's own, made under the very name it gives, so that name is
+// tried first and, when its directory is there under its own name, made so:
+// thousands of doors looking through one directory of lock files at once then
+// never read the directory (which a file being made meanwhile makes start
+// over), nor open with O_CREAT a file that is there (which takes the
+// directory's lock). Only a name whose directory differs in case is matched.
+int OpenOrMakeLockFile(std::string_view name) {
+  std::string exact = HostNameFor(name);
+  if (exact.empty()) RaiseError(kErrBadFileName);
+  int fd = OpenForLock(exact, 0);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  if (ParentDirectoryExists(exact)) return OpenForLock(exact, O_CREAT);
+  std::string path = PathFor(name);
+  fd = OpenForLock(path, 0);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  return OpenForLock(path, O_CREAT);
 }
 
 }  // namespace
 
 bool DosHoldFileLock(std::string_view name) {
-  std::string path = PathFor(name);
-  int fd = OpenOrMake(path);
+  int fd = OpenOrMakeLockFile(name);
   if (fd < 0) return false;
   struct flock lock = WholeFileLock();
   int result;
