@@ -27,8 +27,6 @@ constexpr int kMostWorkPolls = 1200 * kWorkPollsPerByte;
 
 constexpr int kIrqs[kComPorts] = {kCom1Irq, kCom2Irq};
 
-volatile std::sig_atomic_t terminationRequested = 0;
-
 // The machine a service finds when none is installed: no terminal, no lines.
 class HeadlessHost : public MachineHost {
  public:
@@ -39,6 +37,7 @@ class HeadlessHost : public MachineHost {
 }  // namespace
 
 Machine* Machine::installed_ = nullptr;
+volatile std::sig_atomic_t Machine::terminationAsked_ = 0;
 
 Machine& Machine::DefaultMachine() {
   static HostClock clock;
@@ -47,9 +46,9 @@ Machine& Machine::DefaultMachine() {
   return machine;
 }
 
-void RequestTermination() { terminationRequested = 1; }
-bool TerminationRequested() { return terminationRequested != 0; }
-void ClearTerminationRequest() { terminationRequested = 0; }
+void RequestTermination() { Machine::terminationAsked_ = 1; }
+bool TerminationRequested() { return Machine::terminationAsked_ != 0; }
+void ClearTerminationRequest() { Machine::terminationAsked_ = 0; }
 
 Machine::Machine(ClockSource& clockSource, MachineHost& machineHost)
     : clock(clockSource), host(machineHost) {}
@@ -80,7 +79,7 @@ bool Machine::AnyCarrierWentDown() const {
   return false;
 }
 
-void Machine::Enter(bool poll) {
+void Machine::EnterFully(bool poll) {
   CheckTermination();
   if (delivering_) {
     // Inside an interrupt handler only the modem lines move: the handler empties
@@ -114,8 +113,8 @@ void Machine::Enter(bool poll) {
 }
 
 void Machine::CheckTermination() {
-  if (!terminationRequested || DosWritingFile()) return;
-  terminationRequested = 0;
+  if (!terminationAsked_ || DosWritingFile()) return;
+  terminationAsked_ = 0;
   throw ProgramEnd{kTerminatedStatus};
 }
 

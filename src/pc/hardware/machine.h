@@ -8,6 +8,7 @@
 // (sleep in real runs, jump the virtual clock in tests).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,8 +99,12 @@ class Machine {
   Line* LineAt(ComPort port) { return lines_[port]; }
 
   // Entry into a PC service. poll: the call only looks for something (a key peek,
-  // a clock read, a port read) and found the machine as it was.
-  void Enter(bool poll);
+  // a clock read, a port read) and found the machine as it was. Most pump points
+  // of a program at work have nothing to do (no look at the host due, no
+  // interrupt asked, no idle due); they are counted here without a call.
+  void Enter(bool poll) {
+    if (!NothingToDo(poll)) EnterFully(poll);
+  }
   // Something may have changed what the devices give: time passed, a key was
   // taken, a received byte was read, a UART was programmed, a script was added.
   void MarkDevicesChanged() { devicesChanged_ = true; }
@@ -150,7 +155,28 @@ class Machine {
   DriveTable drives;  // the drive letters mapped onto host directories
 
  private:
+  friend void RequestTermination();
+  friend bool TerminationRequested();
+  friend void ClearTerminationRequest();
+
   static Machine& DefaultMachine();
+  // Set from a signal handler by RequestTermination.
+  static volatile std::sig_atomic_t terminationAsked_;
+
+  // Counts a pump point that has nothing to do as EnterFully would count it;
+  // false (counting nothing) when it has something to do.
+  bool NothingToDo(bool poll) {
+    if (terminationAsked_ || delivering_ || pointsToLook_ <= 1 || pic_.Asks()) return false;
+    if (poll && workPolls_ == 0 && idlePolls_ + 1 >= idleThreshold_) return false;
+    --pointsToLook_;
+    if (!poll) return true;
+    if (workPolls_ > 0)
+      --workPolls_;
+    else
+      ++idlePolls_;
+    return true;
+  }
+  void EnterFully(bool poll);
   static Machine* installed_;
 
   void DeliverInterrupts();
