@@ -80,10 +80,12 @@ void DescriptorLine::UseRawMode(int fd) {
 
 int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
   FlushIfStale();
+  quiet_ = false;
   if (hungUp_ || max <= 0) return 0;
   if (!nonBlocking_) {
     pollfd p{readFd_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return 0;
+    if (poll(&p, 1, 0) == 0) MarkQuiet();
+    if (p.revents == 0) return 0;
     if (p.revents & (POLLERR | POLLNVAL)) {
       HangUp();
       return 0;
@@ -95,6 +97,7 @@ int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
   }
   ssize_t n = read(readFd_, buffer, static_cast<size_t>(max));
   if (n > 0) return static_cast<int>(n);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) MarkQuiet();
   if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) HangUp();
   return 0;
 }
@@ -120,6 +123,7 @@ bool DescriptorLine::IsControllingTerminal() const {
 
 bool DescriptorLine::CarrierDetect() {
   if (hungUp_) return false;
+  if (TakeQuiet()) return true;
   pollfd p{readFd_, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0) return true;
   if (p.revents & (POLLERR | POLLNVAL)) HangUp();
