@@ -12,6 +12,7 @@
 //   PSS       proportional set size per door, mean and largest.          Goal: <= 250 KB.
 //   CPU       the whole server (accept loop and every door) while all wait, over 10 s.
 //                                                                         Goal: <= 1 % of one core.
+//   memory    what the machine's available memory fell by, per door, and each door's descriptors.
 //   echo      the probe's key to echo, median and p99 over 300 keys, beside the idle server's.
 //                                                                         Goal: p99 <= 1.5x idle.
 // Descriptors: the benchmark holds every caller's socket, so it raises its own
@@ -252,6 +253,29 @@ long PssKb(pid_t pid) {
   return -1;
 }
 
+// The machine's MemAvailable in KB.
+long MemAvailableKb() {
+  std::ifstream in("/proc/meminfo");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("MemAvailable:", 0) != 0) continue;
+    std::istringstream fields(line.substr(13));
+    long kb = -1;
+    fields >> kb;
+    return kb;
+  }
+  return -1;
+}
+
+// How many descriptors a process holds.
+int DescriptorCount(pid_t pid) {
+  int count = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    ++count;
+  return count;
+}
+
 double TotalCpu(const std::vector<pid_t>& pids) {
   double total = 0;
   for (pid_t pid : pids) total += std::max(CpuSeconds(pid), 0.0);
@@ -362,8 +386,11 @@ void BenchCallers(int n, const EchoFigures& idle) {
       return;
     }
     Callers callers;
+    long availableBefore = MemAvailableKb();
     double parking = Park(callers, port, n);
+    long memoryPerDoor = (availableBefore - MemAvailableKb()) / std::max(n, 1);
     std::vector<pid_t> doors = Doors(server.Pid());
+    int descriptors = doors.empty() ? -1 : DescriptorCount(doors[0]);
     long pssTotal = 0, pssMost = 0;
     int measured = 0;
     for (pid_t pid : doors) {
@@ -383,6 +410,9 @@ void BenchCallers(int n, const EchoFigures& idle) {
                 n, callers.parkedCount, parking, Verdict(parkedInTime), callers.refused + (n - callers.parkedCount - callers.refused),
                 Verdict(callers.parkedCount == n), pss, pssMost, Verdict(pss >= 0 && pss <= 250), cpu,
                 Verdict(cpu <= 1.0), echo.median, echo.p99, ratio, Verdict(ratio > 0 && ratio <= 1.5));
+    std::printf("         the machine's available memory fell by %ld KB per door (kernel included); "
+                "a door holds %d descriptors, the callers' end %d\n",
+                memoryPerDoor, descriptors, n + 1);
     std::fflush(stdout);
   }
   std::filesystem::remove_all(dir);
