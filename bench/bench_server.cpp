@@ -276,9 +276,22 @@ int DescriptorCount(pid_t pid) {
   return count;
 }
 
+// A process's CPU so far in seconds: the scheduler's exact runtime where the
+// kernel shows it (/proc/PID/sched), else the clock ticks of /proc/PID/stat,
+// whose 10 ms steps miss most of a door that wakes for microseconds a second.
+double ProcessCpu(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/sched");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("se.sum_exec_runtime", 0) != 0) continue;
+    size_t colon = line.find(':');
+    if (colon != std::string::npos) return std::atof(line.c_str() + colon + 1) / 1000.0;
+  }
+  return std::max(CpuSeconds(pid), 0.0);
+}
+
 double TotalCpu(const std::vector<pid_t>& pids) {
   double total = 0;
-  for (pid_t pid : pids) total += std::max(CpuSeconds(pid), 0.0);
+  for (pid_t pid : pids) total += ProcessCpu(pid);
   return total;
 }
 
