@@ -58,6 +58,7 @@ class HostEnvironment : public MachineHost {
   std::unique_ptr<ConsoleServer> console_;
   bool consoleAsked_ = false;
   std::vector<LineStack*> lines_;
+  int64_t wakeMomentMicros_;  // this door's moment within each second, from its start
   Clock::time_point lastDevicePoll_{};
   Clock::time_point lastDraw_{};
 };
