@@ -31,11 +31,6 @@ constexpr uint8_t kMcrRts = 0x02;
 constexpr uint8_t kMcrOut1 = 0x04;
 constexpr uint8_t kMcrOut2 = 0x08;
 
-// LSR bits.
-constexpr uint8_t kLsrDataReady = 0x01;
-constexpr uint8_t kLsrOverrun = 0x02;
-constexpr uint8_t kLsrTransmitterEmpty = 0x60;  // THR empty and shift register empty
-
 // MSR bits: the lines in the high nibble, their changes in the low one.
 constexpr uint8_t kMsrCts = 0x10;
 constexpr uint8_t kMsrDsr = 0x20;
@@ -66,7 +61,7 @@ Uart::Uart(Line* line, const ClockSource* clock) : line_(line), clock_(clock) {
   modemStatus_ &= ~kMsrDeltas;  // nothing has changed yet
 }
 
-uint8_t Uart::Read(int reg) {
+uint8_t Uart::ReadRegister(int reg) {
   switch (reg & 7) {
     case kData:
       return Dlab() ? dll_ : ReadReceiver();
@@ -186,22 +181,6 @@ uint8_t Uart::ReadInterruptId() {
       break;
   }
   return fifoBits | kIirNone;
-}
-
-uint8_t Uart::ReadLineStatus() {
-  uint8_t value = kLsrTransmitterEmpty;
-  if (!rx_.empty()) value |= kLsrDataReady;
-  if (overrun_) value |= kLsrOverrun;
-  overrun_ = false;
-  return value;
-}
-
-// The lines as the last poll of the line found them: a program that reads MSR in
-// a loop costs the host nothing, and the pump polls the line often enough.
-uint8_t Uart::ReadModemStatus() {
-  uint8_t value = modemStatus_;
-  modemStatus_ &= ~kMsrDeltas;
-  return value;
 }
 
 void Uart::Transmit(uint8_t value) {

@@ -17,7 +17,13 @@ class Uart {
   explicit Uart(Line* line, const ClockSource* clock = nullptr);
 
   // Register access; reg is the offset from the base address (0 to 7).
-  uint8_t Read(int reg);
+  // LSR and MSR, which a program sending byte by byte reads twice a byte, are
+  // answered inline.
+  uint8_t Read(int reg) {
+    if ((reg & 7) == kLineStatusRegister) return ReadLineStatus();
+    if ((reg & 7) == kModemStatusRegister) return ReadModemStatus();
+    return ReadRegister(reg);
+  }
   void Write(int reg, uint8_t value);
 
   // Moves bytes that arrived on the line into the receive FIFO and refreshes
@@ -61,6 +67,11 @@ class Uart {
   static constexpr uint8_t kOut2Bit = 0x08;                    // MCR
   static constexpr uint8_t kCtsBit = 0x10;                     // MSR
   static constexpr uint8_t kModemDeltaBits = 0x0F;             // MSR
+  static constexpr uint8_t kDataReadyBit = 0x01;               // LSR
+  static constexpr uint8_t kOverrunBit = 0x02;                 // LSR
+  static constexpr uint8_t kTransmitterEmptyBits = 0x60;       // LSR: THR and shift register
+  static constexpr int kLineStatusRegister = 5;
+  static constexpr int kModemStatusRegister = 6;
 
   enum class Source { kNone, kLineStatus, kReceivedData, kTransmitterEmpty, kModemStatus };
 
@@ -71,8 +82,23 @@ class Uart {
 
   uint8_t ReadReceiver();
   uint8_t ReadInterruptId();
-  uint8_t ReadLineStatus();
-  uint8_t ReadModemStatus();
+  uint8_t ReadRegister(int reg);
+  // THR and the transmitter always empty; data ready while the FIFO holds a
+  // byte; an overrun shown once.
+  uint8_t ReadLineStatus() {
+    uint8_t value = kTransmitterEmptyBits;
+    if (!rx_.empty()) value |= kDataReadyBit;
+    if (overrun_) value |= kOverrunBit;
+    overrun_ = false;
+    return value;
+  }
+  // The lines as the last poll of the line found them: a program that reads MSR
+  // in a loop costs the host nothing, and the pump polls the line often enough.
+  uint8_t ReadModemStatus() {
+    uint8_t value = modemStatus_;
+    modemStatus_ &= ~kModemDeltaBits;
+    return value;
+  }
   void Transmit(uint8_t value);
   void WriteInterruptEnable(uint8_t value);
   void WriteFifoControl(uint8_t value);
