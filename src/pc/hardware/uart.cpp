@@ -83,7 +83,7 @@ uint8_t Uart::ReadRegister(int reg) {
   return 0xFF;
 }
 
-void Uart::Write(int reg, uint8_t value) {
+void Uart::WriteRegister(int reg, uint8_t value) {
   switch (reg & 7) {
     case kData:
       if (Dlab()) {
@@ -181,14 +181,6 @@ uint8_t Uart::ReadInterruptId() {
       break;
   }
   return fifoBits | kIirNone;
-}
-
-void Uart::Transmit(uint8_t value) {
-  if (Loopback())
-    Receive(value);
-  else if (line_)
-    line_->Write(value);
-  transmitterEmptyPending_ = true;  // the byte left at once
 }
 
 void Uart::WriteInterruptEnable(uint8_t value) {

@@ -24,7 +24,15 @@ class Uart {
     if ((reg & 7) == kModemStatusRegister) return ReadModemStatus();
     return ReadRegister(reg);
   }
-  void Write(int reg, uint8_t value);
+  // A byte for THR, which a program sending byte by byte writes once a byte, is
+  // taken inline.
+  void Write(int reg, uint8_t value) {
+    if ((reg & 7) == kDataRegister && !Dlab()) {
+      Transmit(value);
+      return;
+    }
+    WriteRegister(reg, value);
+  }
 
   // Moves bytes that arrived on the line into the receive FIFO and refreshes
   // the modem status; called at the PC's pump points. Like a real UART it takes
@@ -70,6 +78,7 @@ class Uart {
   static constexpr uint8_t kDataReadyBit = 0x01;               // LSR
   static constexpr uint8_t kOverrunBit = 0x02;                 // LSR
   static constexpr uint8_t kTransmitterEmptyBits = 0x60;       // LSR: THR and shift register
+  static constexpr int kDataRegister = 0;
   static constexpr int kLineStatusRegister = 5;
   static constexpr int kModemStatusRegister = 6;
 
@@ -99,7 +108,15 @@ class Uart {
     modemStatus_ &= ~kModemDeltaBits;
     return value;
   }
-  void Transmit(uint8_t value);
+  void WriteRegister(int reg, uint8_t value);
+  // The byte goes to the line at once (or back to the receiver in loopback).
+  void Transmit(uint8_t value) {
+    if (Loopback())
+      Receive(value);
+    else if (line_)
+      line_->Write(value);
+    transmitterEmptyPending_ = true;  // the byte left at once
+  }
   void WriteInterruptEnable(uint8_t value);
   void WriteFifoControl(uint8_t value);
   void WriteLineControl(uint8_t value);
