@@ -30,8 +30,11 @@ struct HostConfigData {
   std::string League;  // empty: each board alone
 };
 
-// The most NODES may be.
-constexpr int16_t kMostHostNodes = 999;
+// The most NODES may be: the largest node number the door carries. A node
+// number is a 16-bit signed number wherever the door keeps or writes it (the
+// session's node, the status line, the call log, the lock file NODEn.LCK and
+// the console socket NODEn.SOCK), so node 32767 is the last one there is.
+constexpr int16_t kMostHostNodes = 32767;
 
 // Reads the host configuration; a failure naming the file when it is missing,
 // unreadable (a run-time error while reading it, its number in Detail) or holds
