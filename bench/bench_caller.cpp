@@ -13,6 +13,9 @@
 //   (c) CPU of 100 remote doors waiting at a prompt together.  Goal: <= 1 % of one core.
 //   (d) CPU of a door whose sysop terminal has gone away, beside the same door
 //       with its terminal.                                     Goal: the same idle figure.
+//   (f) CPU of a whole game, exec to exit, beside a floor program that moves
+//       the same bytes over the same round trips (echo_floor replaying the
+//       game's replies), on a pty and on a socket.              Goal: <= 2x the floor.
 //
 // The door runs as a BBS runs it, without a sysop terminal: the caller on
 // standard input and output of a pty (stdio), on an inherited socket (fd:N), on
@@ -25,6 +28,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +47,7 @@
 
 #include "support/bench_door.h"
 #include "support/child_process.h"
+#include "support/door_process.h"
 
 namespace {
 
@@ -454,14 +459,206 @@ void BenchLostTerminal(const std::string& dir) {
   close(callerSlave);
 }
 
+// A whole game's run: a program started on a pty or a socket, its CPU taken
+// from its exit (user + system, in ms).
+class TimedRun {
+ public:
+  TimedRun(const std::vector<std::string>& args, const std::string& dir, bool socket) {
+    int fds[2] = {-1, -1};
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (socket) {
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+      pid_ = fork();
+    } else {
+      pid_ = forkpty(&caller_, nullptr, nullptr, &size);
+    }
+    if (pid_ == 0) {
+      if (socket) {
+        Detach(dir);
+        dup2(fds[1], 0);
+        dup2(fds[1], 1);
+      } else if (!dir.empty() && chdir(dir.c_str()) != 0) {
+        _exit(126);
+      }
+      setenv("TERM", "xterm", 1);
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (socket) {
+      close(fds[1]);
+      caller_ = fds[0];
+    }
+  }
+  ~TimedRun() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (caller_ >= 0) close(caller_);
+  }
+  TimedRun(const TimedRun&) = delete;
+  TimedRun& operator=(const TimedRun&) = delete;
+
+  int Caller() const { return caller_; }
+
+  // Waits (up to 30 s) for the program to end, reading its line meanwhile; its
+  // CPU in ms, or -1 when it did not end.
+  double CpuMsAtExit() {
+    if (pid_ <= 0) return -1;
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      rusage usage{};
+      int status = 0;
+      pid_t done = wait4(pid_, &status, WNOHANG, &usage);
+      if (done == pid_) {
+        reaped_ = true;
+        auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+        return ms(usage.ru_utime) + ms(usage.ru_stime);
+      }
+      Drain(caller_, 10);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int caller_ = -1;
+  bool reaped_ = false;
+};
+
+// The caller of a recorded game: every stretch of bytes the door sent between
+// two answers, and the answers.
+struct GameRecord {
+  std::vector<std::string> replies;  // replies[0] before the first answer
+  std::vector<std::string> answers;  // answers[i] comes after replies[i]
+};
+
+class RecordingCaller : public CallerSide {
+ public:
+  RecordingCaller(int fd, GameRecord& record) : fd_(fd), record_(record) {}
+  bool Read(std::string& seen, int timeoutMs) override {
+    seen_ = &seen;
+    return ReadSome(fd_, seen, timeoutMs);
+  }
+  void Answer(const std::string& answer) override {
+    record_.replies.push_back(seen_->substr(cut_));
+    cut_ = seen_->size();
+    record_.answers.push_back(answer);
+    Send(fd_, answer);
+  }
+  // What came after the last answer, once the line has ended.
+  void Finish() {
+    std::string rest;
+    while (ReadSome(fd_, rest, 2000)) {
+    }
+    record_.replies.push_back(seen_->substr(cut_) + rest);
+  }
+
+ private:
+  int fd_;
+  GameRecord& record_;
+  std::string* seen_ = nullptr;
+  size_t cut_ = 0;
+};
+
+// The replies as echo_floor replays them: each one's length in four bytes, then its bytes.
+std::string WriteReplies(const GameRecord& record) {
+  std::string path = "/tmp/zorbella-bench-replies-" + std::to_string(getpid());
+  std::string text;
+  for (const std::string& reply : record.replies) {
+    uint32_t n = static_cast<uint32_t>(reply.size());
+    text.append(reinterpret_cast<const char*>(&n), sizeof n);
+    text += reply;
+  }
+  WriteText(path, text);
+  return path;
+}
+
+// Reads from fd until count bytes have come; false when they do not within 5 s.
+bool ReadCount(int fd, size_t count) {
+  std::string got;
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (got.size() < count && Clock::now() < deadline) ReadSome(fd, got, 100);
+  return got.size() >= count;
+}
+
+struct GameFigures {
+  double doorMs = -1, floorMs = -1;
+  size_t bytes = 0, trips = 0;
+};
+
+// One game by the door, then the floor moving the same replies over the same answers.
+GameFigures MeasureGame(const std::string& dir, bool socket) {
+  GameFigures f;
+  GameRecord record;
+  {
+    TimedRun door(socket ? DoorOn("fd:0") : kRemoteDoor, dir, socket);
+    RecordingCaller caller(door.Caller(), record);
+    std::string seen;
+    if (door.Caller() < 0 || !PlayOneGame(caller, seen)) return f;
+    caller.Finish();
+    f.doorMs = door.CpuMsAtExit();
+  }
+  for (const std::string& reply : record.replies) f.bytes += reply.size();
+  f.trips = record.answers.size();
+  std::string replies = WriteReplies(record);
+  {
+    TimedRun floor({BENCH_ECHO_FLOOR, replies}, "", socket);
+    bool complete = ReadCount(floor.Caller(), record.replies[0].size());
+    for (size_t i = 0; complete && i < record.answers.size(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // as the player pauses
+      Send(floor.Caller(), record.answers[i]);
+      complete = ReadCount(floor.Caller(), record.replies[i + 1].size());
+    }
+    if (complete) f.floorMs = floor.CpuMsAtExit();
+  }
+  unlink(replies.c_str());
+  return f;
+}
+
+void BenchWholeGame(const std::string& dir) {
+  constexpr int kGames = 5;
+  for (bool socket : {false, true}) {
+    std::vector<double> door, floor, ratio;
+    GameFigures last;
+    for (int game = 0; game < kGames; ++game) {
+      GameFigures f = MeasureGame(dir, socket);
+      if (f.doorMs < 0 || f.floorMs <= 0) continue;
+      door.push_back(f.doorMs);
+      floor.push_back(f.floorMs);
+      ratio.push_back(f.doorMs / f.floorMs);
+      last = f;
+    }
+    if (door.empty()) {
+      std::printf("(f) a whole game on a %s: no game could be measured\n", socket ? "socket" : "pty");
+      continue;
+    }
+    double r = Percentile(ratio, 0.5);
+    std::printf("(f) a whole game on a %s (%zu bytes, %zu round trips), median of %zu: door %.2f ms CPU, "
+                "floor %.2f ms; %.2fx the floor (goal <= 2x) %s\n",
+                socket ? "socket" : "pty", last.bytes, last.trips, door.size(), Percentile(door, 0.5),
+                Percentile(floor, 0.5), r, Verdict(r <= 2.0));
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   std::string dir = PrepareDoorDirectory();
-  BenchWirings(dir);
-  BenchManyWaitingDoors(dir);
-  BenchLostTerminal(dir);
+  // "game" measures only the whole game (f).
+  bool gameOnly = argc > 1 && std::string(argv[1]) == "game";
+  if (!gameOnly) {
+    BenchWirings(dir);
+    BenchManyWaitingDoors(dir);
+    BenchLostTerminal(dir);
+  }
+  BenchWholeGame(dir);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -3,14 +3,16 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
-# What building and playing need: the compiler and build tools and ncursesw (the
-# sysop's terminal). scripts/play installs only these.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev)
+# What building and playing need: the compiler and build tools, ncursesw (the
+# sysop's terminal) and libsodium (the league's signatures). scripts/play
+# installs only these.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsodium-dev)
 # What the tests need besides: GoogleTest and libvterm (the tests' terminal), and
 # the programs the whole-process tests run: a headless browser and tidy (the
 # standings page), tmux (a sysop's terminal), the Debian rlogin client (a
-# board's call) and strace (a tool killed at each of its writes).
-TEST_PACKAGES=(libgtest-dev libvterm-dev chromium-headless-shell tidy tmux rsh-redone-client strace)
+# board's call), strace (a tool killed at each of its writes) and binkd (a
+# league's mail).
+TEST_PACKAGES=(libgtest-dev libvterm-dev chromium-headless-shell tidy tmux rsh-redone-client strace binkd)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 # Installs the Debian packages that are not there yet: the given ones, or PACKAGES.

@@ -22,6 +22,8 @@
 #include "pc/services/program.h"
 #include "pc/services/screen_text.h"
 #include "pc/services/sysop_notes.h"
+#include "tools/league_command.h"
+#include "tools/league_door.h"
 #include "tools/scores_command.h"
 #include "tools/try_command.h"
 
@@ -41,6 +43,7 @@ void MapDrives(pc::Machine& machine, const pc::MachineOptions& options) {
 // Runs the door, with the PC's last words at its end; a failure of the PC
 // itself comes back in failure.
 int RunZorbella(std::string& failure, const std::function<void(int)>& atEnd) {
+  InstallLeagueHooks();
   try {
     return pc::RunProgram(ZorbellaMain, atEnd);
   } catch (const std::exception& e) {
@@ -151,6 +154,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"scores", RunScoresCommand},
+    {"league", RunLeagueCommand},
     {"attach", pc::RunAttach},
     {"try", RunTryCommand},
 };

@@ -136,11 +136,25 @@ bool TakeBoard(const std::string& line, HostConfigData& config, std::string& pro
   return true;
 }
 
+// "LEAGUE Name of the league": the server's boards ranked together.
+bool TakeLeague(const std::string& line, HostConfigData& config, std::string& problem) {
+  std::vector<std::string> words = AllWords(line);
+  std::string name;
+  for (size_t i = 1; i < words.size(); ++i) name += (i > 1 ? " " : "") + words[i];
+  if (name.empty()) {
+    problem = "LEAGUE gives no name";
+    return false;
+  }
+  config.League = name;
+  return true;
+}
+
 bool TakeLine(const std::string& line, HostConfigData& config, std::string& problem) {
   std::string first = text::AsciiCapitals(AllWords(line)[0]);
   if (first == "NODES") return TakeNodes(line, config, problem);
   if (first == "ALLOW") return TakeAllow(line, config, problem);
   if (first == "CHARSET") return TakeCharset(line, config, problem);
+  if (first == "LEAGUE") return TakeLeague(line, config, problem);
   return TakeBoard(line, config, problem);
 }
 

@@ -2,9 +2,10 @@
 //   TAG  SECRET  MINUTES  Board name shown when the caller is sent back
 // (SECRET "-" for none), an optional "NODES n" capping the calls at once,
 // "ALLOW TAG ADDRESS..." lines limiting a board to source addresses or
-// prefixes, and "CHARSET TAG UTF-8" (or CP437, the default) saying what the
-// board's callers' terminals speak. Blank lines and lines starting with ";" are
-// comments.
+// prefixes, "CHARSET TAG UTF-8" (or CP437, the default) saying what the
+// board's callers' terminals speak, and an optional "LEAGUE Name" ranking all
+// its boards together as one league. Blank lines and lines starting with ";"
+// are comments.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,14 @@ struct HostBoard {
 struct HostConfigData {
   std::vector<HostBoard> Boards;
   int16_t Nodes = 100;
+  std::string League;  // empty: each board alone
 };
 
-// The most NODES may be.
-constexpr int16_t kMostHostNodes = 999;
+// The most NODES may be: the largest node number the door carries. A node
+// number is a 16-bit signed number wherever the door keeps or writes it (the
+// session's node, the status line, the call log, the lock file NODEn.LCK and
+// the console socket NODEn.SOCK), so node 32767 is the last one there is.
+constexpr int16_t kMostHostNodes = 32767;
 
 // Reads the host configuration; a failure naming the file when it is missing,
 // unreadable (a run-time error while reading it, its number in Detail) or holds

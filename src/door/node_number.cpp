@@ -29,11 +29,12 @@ std::string NodeLockFileName(int16_t node) {
 // on the way; the headless door's console is served under the number taken here.
 int16_t TakeNodeNumber(int16_t most) {
   if (!pc::DosMakeDirectory(kNodeDirectory)) return -1;
-  for (int16_t node = 1; node <= most; ++node) {
+  // Counted in a wider integer: a most of 32767 must not wrap round.
+  for (int node = 1; node <= most; ++node) {
     std::string refused;
-    if (pc::DosHoldFileLock(NodeLockFileName(node), &refused)) return node;
+    if (pc::DosHoldFileLock(NodeLockFileName(static_cast<int16_t>(node)), &refused)) return static_cast<int16_t>(node);
     if (refused.empty()) continue;
-    NoteRefusedNodeLock(node, refused);
+    NoteRefusedNodeLock(static_cast<int16_t>(node), refused);
     if (refused.size() < 4 || refused.compare(refused.size() - 4, 4, ".LCK") != 0) return -1;  // NODES itself
   }
   return 0;

@@ -19,6 +19,7 @@
 #include "door/wait_seconds.h"
 #include "game/dice.h"
 #include "game/game_over.h"
+#include "game/league_hooks.h"
 #include "game/player_records.h"
 #include "game/random.h"
 #include "game/screen.h"
@@ -201,12 +202,33 @@ bool PlayOneGame() {
   return true;
 }
 
+// "View League Top 5? [Y/N]: " as the player-data prompt asks, when a league is
+// configured; false without one.
+bool LeaguePrompt() {
+  if (LeagueHooks.Configured == nullptr || !LeagueHooks.Configured()) return false;
+  for (;;) {
+    BeginPrompt();
+    PromptPiece("View League Top 5? [");
+    DoorColor(kRed);
+    promptCol += 20;
+    PromptPiece("Y/N");
+    promptCol += 3;
+    DoorColor(kYellow);
+    PromptPiece("]: ");
+    std::string answer = GetKey();
+    if (answer == "Y") return true;
+    if (answer == "N") return false;
+  }
+}
+
 [[noreturn]] void LeaveGame() {
   if (PlayerDataPrompt()) ShowAllPlayers();
+  if (LeaguePrompt()) LeagueHooks.ShowTop5();
   if (recordCount != 0) {
     WriteStandingsFiles(CallersScoreFile(), standingsPaths, DoorSession.BbsName);
   }
   pc::DosCloseAll();
+  if (LeagueHooks.AtExit != nullptr) LeagueHooks.AtExit();
   LeaveAtOnce();
 }
 

@@ -129,9 +129,7 @@ const char* Standings::RecordAt(StandingsOrder order, size_t place) const {
   return bytes_.data() + static_cast<size_t>(Ranking(order)[place]) * kPlayerRecordSize;
 }
 
-size_t Standings::RecordNumberAt(StandingsOrder order, size_t place) const {
-  return static_cast<size_t>(Ranking(order)[place]) + 1;
-}
+int32_t Standings::RecordNumber(StandingsOrder order, size_t place) const { return Ranking(order)[place]; }
 
 PlayerRecord Standings::Entry(StandingsOrder order, size_t place) const {
   return PlayerRecordFromBytes(RecordAt(order, place));

@@ -67,8 +67,8 @@ class Standings {
   size_t Count() const { return byHiScore_.size(); }
   // The entry at a place (0 for the first) of an order.
   PlayerRecord Entry(StandingsOrder order, size_t place) const;
-  // The number (from 1) in the file of the record at a place of an order.
-  size_t RecordNumberAt(StandingsOrder order, size_t place) const;
+  // The number (from 0) in the file of the record at a place of an order.
+  int32_t RecordNumber(StandingsOrder order, size_t place) const;
   // The blank-filled name at a place of an order, without copying it.
   std::string_view NameAt(StandingsOrder order, size_t place) const;
   // The places (0 for the first) of an order whose name has the key (NameKey of

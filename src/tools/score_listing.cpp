@@ -63,7 +63,7 @@ std::string CsvLine(const Listed& p) {
 }
 
 Listed At(const Standings& standings, StandingsOrder order, size_t place) {
-  return {place + 1, standings.Entry(order, place), standings.RecordNumberAt(order, place)};
+  return {place + 1, standings.Entry(order, place), static_cast<size_t>(standings.RecordNumber(order, place)) + 1};
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(DoorFixture, HostConfigurationFailuresSayTheirCause) {
     ReadCause cause;
     std::string detail;
   } cases[] = {{"", ReadCause::kMissing, "cannot read ZORHOST.CFG"},
-               {"ABC - 30 A\r\nNODES 0\r\n", ReadCause::kBadLine, "line 2: NODES takes one number from 1 to 999"}};
+               {"ABC - 30 A\r\nNODES 0\r\n", ReadCause::kBadLine, "line 2: NODES takes one number from 1 to 32767"}};
   for (const Case& c : cases) {
     if (!c.text.empty()) machine.WriteFile("ZORHOST.CFG", c.text);
     ReadResult<HostConfigData> read = ReadResult<HostConfigData>::Read({});

@@ -246,7 +246,8 @@ TEST_F(RloginCall, AMissingOrBadHostConfigurationRefusesEveryCallAndSaysWhy) {
       {"ABC - 30\r\n", "ZORHOST.CFG: line 1: a board line is TAG SECRET MINUTES and the board's name"},
       {"ABC - 30 A\r\nabc - 30 B\r\n", "ZORHOST.CFG: line 2: board ABC is listed twice"},
       {"; x\r\nABC - none A\r\n", "ZORHOST.CFG: line 2: MINUTES of board ABC is no number from 1 to 32767"},
-      {"ABC - 30 A\r\nNODES 0\r\n", "ZORHOST.CFG: line 2: NODES takes one number from 1 to 999"},
+      {"ABC - 30 A\r\nNODES 0\r\n", "ZORHOST.CFG: line 2: NODES takes one number from 1 to 32767"},
+      {"ABC - 30 A\r\nNODES 32768\r\n", "ZORHOST.CFG: line 2: NODES takes one number from 1 to 32767"},
       {"ALLOW ABC 10.0.0.1\r\nABC - 30 A\r\n", "ZORHOST.CFG: line 1: ALLOW names no board listed above it"},
       {"ABC - 30 A\r\nALLOW ABC 10.0.0.300\r\n",
        "ZORHOST.CFG: line 2: \"10.0.0.300\" is no IPv4 or IPv6 address or prefix"},
@@ -327,6 +328,14 @@ TEST_F(RloginCall, EachCallTakesTheLowestFreeNodeAndAFullServerRefuses) {
   EXPECT_EQ(full.ExitStatus(), 1);
   EXPECT_EQ(full.CallerReceived(), Refusal("All nodes are busy; please call again later."));
   EXPECT_FALSE(full.FileExists("BOARDS"));
+}
+
+TEST_F(RloginCall, AServerOfTheMostNodesTakesCalls) {
+  SetUpDoor(std::string(kHostConfig) + "NODES 32767\r\n");
+  machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
+  machine.CallerTypes("q\r", 2);
+  ASSERT_TRUE(RunEndsWith(0));
+  EXPECT_EQ(DoorSession.NodeNumber, 1);
 }
 
 TEST(ServerUser, NamesTheBoardAndTheAlias) {

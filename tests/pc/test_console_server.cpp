@@ -145,6 +145,21 @@ TEST(ConsoleSocket, ADeadDoorsSocketOrALinkIsReplacedAndALiveDoorsIsKept) {
   EXPECT_EQ(nodes[2].label, "2");
 }
 
+TEST(ConsoleSocket, TheHighestNodeADoorServerHasIsServedAndListed) {
+  TempDirectory dir;
+  pc::VideoMemory video;
+  std::string consoles = dir.Path() + "/CONSOLE";
+  auto last = Serve(consoles, 32767, video);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->SocketPath(), consoles + "/NODE32767.SOCK");
+  std::vector<pc::ServedNode> nodes;
+  std::string reason;
+  ASSERT_TRUE(pc::ListServedNodes(consoles, nodes, reason)) << reason;
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].node, 32767);
+  EXPECT_EQ(nodes[0].label, "32767");
+}
+
 TEST(ConsoleServer, TheAttachedSysopsKeysGoToTheKeyboardAndItsEventsAreKept) {
   TempDirectory dir;
   pc::VideoMemory video;

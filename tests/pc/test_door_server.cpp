@@ -654,4 +654,51 @@ TEST(DoorServer, AKilledDoorsNodeIsFreeAtOnce) {
   close(fd);
 }
 
+// One LEAGUE line in ZORHOST.CFG ranks the server's boards together: the caller
+// is offered the league's Top 5 after the player listing, and his exit writes
+// the league's bulletins and page beside ZORHOST.CFG.
+TEST(DoorServer, ALeagueLineRanksAllTheServersBoardsTogether) {
+  ServerDirectory dir("AAA - 60 Board A\nBBB - 60 Board B\nCCC - 60 Board C\nLEAGUE The Three Boards\n");
+  auto record = [](std::string name, int16_t won, int16_t best) {
+    name.resize(25, ' ');
+    for (int16_t value : {won, int16_t{1}, int16_t{0}, best}) {
+      name.push_back(static_cast<char>(value & 0xFF));
+      name.push_back(static_cast<char>((value >> 8) & 0xFF));
+    }
+    return name;
+  };
+  std::filesystem::create_directories(dir.Path() + "/BOARDS/AAA");
+  std::filesystem::create_directories(dir.Path() + "/BOARDS/BBB");
+  WriteText(dir.ScoreFile("AAA"), record("Ann", 9, 30000));
+  WriteText(dir.ScoreFile("BBB"), record("Ann", 2, 20000));
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  std::string errPath = dir.Path() + "/stderr.txt";
+  auto door = StartDoorOnSocket(dir.Path(), pair[1], errPath);
+  close(pair[1]);
+  BoardCall call;
+  call.client = "anyone";
+  call.server = "[ccc]Joe Dicer";
+  Send(pair[0], Handshake(call.client, call.server, call.terminal));
+  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "Version 2.07", std::chrono::seconds(30)));
+  PlainCaller caller(pair[0]);
+  ASSERT_TRUE(PlayOneGame(caller, call.seen)) << call.seen;
+  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "View League Top 5? [", std::chrono::seconds(20))) << call.seen;
+  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "]: \x1b[0;1;37m", std::chrono::seconds(20))) << call.seen;
+  Send(pair[0], "Y\r");
+  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "to continue", std::chrono::seconds(20))) << call.seen;
+  Send(pair[0], " ");
+  call.seen += ReadToEnd(pair[0]);
+  EXPECT_EQ(door->End(pair[0]), 0) << ReadText(errPath);
+  close(pair[0]);
+  EXPECT_NE(call.seen.find("The Three Boards league as of "), std::string::npos) << call.seen;
+  EXPECT_NE(call.seen.find("Ann@AAA"), std::string::npos);
+  std::string bulletin = ReadText(dir.Path() + "/ZORLEAG.TXT");
+  EXPECT_NE(bulletin.find("  1  Ann@AAA "), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("  2  Ann@BBB "), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("Joe Dicer@CCC"), std::string::npos) << bulletin;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/ZORLEAG.ANS"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/ZORLEAG.HTM"));
+}
+
 }  // namespace

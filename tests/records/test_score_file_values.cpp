@@ -48,9 +48,9 @@ TEST_F(ScoreFileValuesTest, SaveGameOutcomeAddsTheGameOrAppendsAFirstVisit) {
 TEST_F(ScoreFileValuesTest, StandingsGiveEachPlaceItsRecordNumberAndTheCallersPlaces) {
   Standings standings = Standings::Load(file);
   ASSERT_EQ(standings.Count(), 3u);
-  EXPECT_EQ(standings.RecordNumberAt(StandingsOrder::kByHiScore, 0), 1u);
-  EXPECT_EQ(standings.RecordNumberAt(StandingsOrder::kByHiScore, 1), 3u);
-  EXPECT_EQ(standings.RecordNumberAt(StandingsOrder::kByHiScore, 2), 2u);
+  EXPECT_EQ(standings.RecordNumber(StandingsOrder::kByHiScore, 0), 0);
+  EXPECT_EQ(standings.RecordNumber(StandingsOrder::kByHiScore, 1), 2);
+  EXPECT_EQ(standings.RecordNumber(StandingsOrder::kByHiScore, 2), 1);
   EXPECT_EQ(standings.PlacesOf(StandingsOrder::kByHiScore, NameKey("ANN")), (std::vector<size_t>{0, 1}));
   EXPECT_EQ(standings.PlacesOf(StandingsOrder::kByWinPct, NameKey("BOB")), (std::vector<size_t>{1}));
   EXPECT_TRUE(standings.PlacesOf(StandingsOrder::kByWinPct, NameKey("NOBODY")).empty());

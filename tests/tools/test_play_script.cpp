@@ -39,7 +39,7 @@ TEST(PlayScript, AsksOnlyForWhatBuildingAndPlayingNeed) {
         installed.insert(word);
     }
   }
-  const std::set<std::string> needed = {"g++", "cmake", "ninja-build", "pkg-config", "libncurses-dev"};
+  const std::set<std::string> needed = {"g++", "cmake", "ninja-build", "pkg-config", "libncurses-dev", "libsodium-dev"};
   EXPECT_EQ(queried, needed) << ReadText(log);
   EXPECT_EQ(installed, needed) << ReadText(log);
 }

@@ -25,11 +25,7 @@ constexpr uint16_t kPicMaskPort = 0x21;
 constexpr int kWorkPollsPerByte = 16;
 constexpr int kMostWorkPolls = 1200 * kWorkPollsPerByte;
 
-constexpr uint16_t kBases[kComPorts] = {kCom1Base, kCom2Base};
 constexpr int kIrqs[kComPorts] = {kCom1Irq, kCom2Irq};
-
-Machine* installed = nullptr;
-volatile std::sig_atomic_t terminationRequested = 0;
 
 // The machine a service finds when none is installed: no terminal, no lines.
 class HeadlessHost : public MachineHost {
@@ -38,29 +34,28 @@ class HeadlessHost : public MachineHost {
   void Idle(Machine&) override {}
 };
 
-Machine& DefaultMachine() {
+}  // namespace
+
+Machine* Machine::installed_ = nullptr;
+volatile std::sig_atomic_t Machine::terminationAsked_ = 0;
+
+Machine& Machine::DefaultMachine() {
   static HostClock clock;
   static HeadlessHost host;
   static Machine machine(clock, host);
   return machine;
 }
 
-}  // namespace
-
-void RequestTermination() { terminationRequested = 1; }
-bool TerminationRequested() { return terminationRequested != 0; }
-void ClearTerminationRequest() { terminationRequested = 0; }
+void RequestTermination() { Machine::terminationAsked_ = 1; }
+bool TerminationRequested() { return Machine::terminationAsked_ != 0; }
+void ClearTerminationRequest() { Machine::terminationAsked_ = 0; }
 
 Machine::Machine(ClockSource& clockSource, MachineHost& machineHost)
     : clock(clockSource), host(machineHost) {}
 
 Machine::~Machine() {
-  if (installed == this) installed = nullptr;
+  if (installed_ == this) installed_ = nullptr;
 }
-
-Machine& Machine::Current() { return installed ? *installed : DefaultMachine(); }
-void Machine::Install(Machine* machine) { installed = machine; }
-Machine* Machine::Installed() { return installed; }
 
 void Machine::AttachLine(ComPort port, Line* line) {
   lines_[port] = line;
@@ -84,7 +79,7 @@ bool Machine::AnyCarrierWentDown() const {
   return false;
 }
 
-void Machine::Enter(bool poll) {
+void Machine::EnterFully(bool poll) {
   CheckTermination();
   if (delivering_) {
     // Inside an interrupt handler only the modem lines move: the handler empties
@@ -92,14 +87,16 @@ void Machine::Enter(bool poll) {
     PollModemLines();
     return;
   }
-  if (host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
+  bool look = --pointsToLook_ <= 0;
+  if (look) pointsToLook_ = host.PumpPointsPerLook();
+  if (look && host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
     devicesChanged_ = false;
     host.Feed(*this);
     PollDevices();
   }
-  DeliverInterrupts();
+  if (pic_.Asks()) DeliverInterrupts();
   if (!poll) {
-    host.Present(*this);
+    if (look) host.Present(*this);
     return;
   }
   if (workPolls_ > 0) {
@@ -116,8 +113,8 @@ void Machine::Enter(bool poll) {
 }
 
 void Machine::CheckTermination() {
-  if (!terminationRequested || DosWritingFile()) return;
-  terminationRequested = 0;
+  if (!terminationAsked_ || DosWritingFile()) return;
+  terminationAsked_ = 0;
   throw ProgramEnd{kTerminatedStatus};
 }
 
@@ -164,25 +161,36 @@ void Machine::DeliverInterrupts() {
   }
 }
 
+namespace {
+
+// The serial port whose eight registers hold the port address; -1 for none.
+int ComAt(uint16_t port) {
+  uint16_t base = port & ~uint16_t{7};
+  if (base == kCom1Base) return kCom1;
+  if (base == kCom2Base) return kCom2;
+  return -1;
+}
+
+}  // namespace
+
 uint8_t Machine::In(uint16_t port) {
   if (port == kPicCommandPort || port == kPicMaskPort) return pic_.Read(port);
-  for (int com = 0; com < kComPorts; ++com) {
-    if (port < kBases[com] || port > kBases[com] + 7) continue;
-    if (!uarts_[com]) {
-      probedMissing_[com] = true;
-      return 0xFF;
-    }
-    uint64_t taken = uarts_[com]->BytesTaken();
-    uint8_t value = uarts_[com]->Read(port - kBases[com]);
-    if (uarts_[com]->BytesTaken() != taken) {
-      workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
-      MarkDevicesChanged();  // the FIFO has room for the line's next byte
-    }
-    if (uarts_[com]->HoldsSendingBack()) portPolls_ = true;
-    pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
-    return value;
+  int com = ComAt(port);
+  if (com < 0) return 0xFF;
+  Uart* uart = uarts_[com].get();
+  if (!uart) {
+    probedMissing_[com] = true;
+    return 0xFF;
   }
-  return 0xFF;
+  uint64_t taken = uart->BytesTaken();
+  uint8_t value = uart->Read(port & 7);
+  if (uart->BytesTaken() != taken) {
+    workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
+    MarkDevicesChanged();  // the FIFO has room for the line's next byte
+  }
+  if (uart->HoldsSendingBack()) portPolls_ = true;
+  pic_.SetRequest(kIrqs[com], uart->InterruptRequest());
+  return value;
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
@@ -190,15 +198,12 @@ void Machine::Out(uint16_t port, uint8_t value) {
     pic_.Write(port, value);
     return;
   }
-  for (int com = 0; com < kComPorts; ++com) {
-    if (port < kBases[com] || port > kBases[com] + 7) continue;
-    if (!uarts_[com]) return;
-    // Sending a byte changes nothing the line gives; programming the UART may.
-    if (port != kBases[com]) MarkDevicesChanged();
-    uarts_[com]->Write(port - kBases[com], value);
-    pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
-    return;
-  }
+  int com = ComAt(port);
+  if (com < 0 || !uarts_[com]) return;
+  // Sending a byte changes nothing the line gives; programming the UART may.
+  if ((port & 7) != 0) MarkDevicesChanged();
+  uarts_[com]->Write(port & 7, value);
+  pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
 }
 
 }  // namespace pc

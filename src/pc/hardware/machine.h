@@ -8,6 +8,7 @@
 // (sleep in real runs, jump the virtual clock in tests).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,12 @@ class MachineHost {
   // Whether host devices are worth polling at this pump point.
   virtual bool ShouldPollDevices() { return true; }
 
+  // The machine asks ShouldPollDevices and Present at one pump point in this
+  // many: a host whose answers read a clock looks less often than a program
+  // that works the ports byte by byte comes by (a pump point costs far less
+  // than a microsecond, so the looks stay far apart from none).
+  virtual int PumpPointsPerLook() { return 1; }
+
   // True when the devices' far sides change only as time passes or as the
   // machine marks them (a scripted host): a pump point then polls them only after
   // something that can have changed what they would give.
@@ -81,9 +88,9 @@ class Machine {
 
   // The machine the services work on: the installed one, else a headless machine
   // with the host clock and no serial ports.
-  static Machine& Current();
-  static void Install(Machine* machine);
-  static Machine* Installed();
+  static Machine& Current() { return installed_ ? *installed_ : DefaultMachine(); }
+  static void Install(Machine* machine) { installed_ = machine; }
+  static Machine* Installed() { return installed_; }
 
   // Wires a UART to the line at COM1 or COM2 (nullptr removes it: the port's
   // registers then read 0xFF).
@@ -92,8 +99,12 @@ class Machine {
   Line* LineAt(ComPort port) { return lines_[port]; }
 
   // Entry into a PC service. poll: the call only looks for something (a key peek,
-  // a clock read, a port read) and found the machine as it was.
-  void Enter(bool poll);
+  // a clock read, a port read) and found the machine as it was. Most pump points
+  // of a program at work have nothing to do (no look at the host due, no
+  // interrupt asked, no idle due); they are counted here without a call.
+  void Enter(bool poll) {
+    if (!NothingToDo(poll)) EnterFully(poll);
+  }
   // Something may have changed what the devices give: time passed, a key was
   // taken, a received byte was read, a UART was programmed, a script was added.
   void MarkDevicesChanged() { devicesChanged_ = true; }
@@ -148,6 +159,30 @@ class Machine {
   DriveTable drives;  // the drive letters mapped onto host directories
 
  private:
+  friend void RequestTermination();
+  friend bool TerminationRequested();
+  friend void ClearTerminationRequest();
+
+  static Machine& DefaultMachine();
+  // Set from a signal handler by RequestTermination.
+  static volatile std::sig_atomic_t terminationAsked_;
+
+  // Counts a pump point that has nothing to do as EnterFully would count it;
+  // false (counting nothing) when it has something to do.
+  bool NothingToDo(bool poll) {
+    if (terminationAsked_ || delivering_ || pointsToLook_ <= 1 || pic_.Asks()) return false;
+    if (poll && workPolls_ == 0 && idlePolls_ + 1 >= idleThreshold_) return false;
+    --pointsToLook_;
+    if (!poll) return true;
+    if (workPolls_ > 0)
+      --workPolls_;
+    else
+      ++idlePolls_;
+    return true;
+  }
+  void EnterFully(bool poll);
+  static Machine* installed_;
+
   void DeliverInterrupts();
   void PollDevices();
   void PollModemLines();
@@ -165,6 +200,7 @@ class Machine {
   int workPolls_ = 0;
   bool devicesChanged_ = true;
   int idleThreshold_ = 16;
+  int pointsToLook_ = 0;  // pump points until the next look at the host
 };
 
 // Asks the program to end at the next pump point that is not in the middle of

@@ -43,15 +43,8 @@ void Pic::Write(uint16_t port, uint8_t value) {
   if (value == kReadIsr) readIsr_ = true;
 }
 
-void Pic::SetRequest(int irq, bool level) {
-  if (irq < 0 || irq > 7) return;
-  if (level)
-    irr_ |= Bit(irq);
-  else
-    irr_ &= ~Bit(irq);
-}
-
 int Pic::Pending() const {
+  if (!Asks()) return -1;
   for (int irq = 0; irq < 8; ++irq) {
     if (isr_ & Bit(irq)) return -1;  // this one and everything below it must wait
     if ((irr_ & Bit(irq)) && !(imr_ & Bit(irq))) return irq;

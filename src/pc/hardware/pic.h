@@ -14,7 +14,15 @@ class Pic {
   void Write(uint16_t port, uint8_t value);
 
   // Sets the level of an interrupt request line (IRQ 0 to 7).
-  void SetRequest(int irq, bool level);
+  void SetRequest(int irq, bool level) {
+    if (irq < 0 || irq > 7) return;
+    uint8_t bit = static_cast<uint8_t>(1u << irq);
+    irr_ = level ? irr_ | bit : irr_ & ~bit;
+  }
+
+  // True when some unmasked line is requested (it may still wait behind one in
+  // service): the cheap test a pump point makes before looking for Pending.
+  bool Asks() const { return (irr_ & ~imr_) != 0; }
 
   // The highest-priority IRQ that is requested, unmasked and not blocked by one in
   // service; -1 when none. Acknowledge marks it in service.

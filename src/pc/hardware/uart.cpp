@@ -31,11 +31,6 @@ constexpr uint8_t kMcrRts = 0x02;
 constexpr uint8_t kMcrOut1 = 0x04;
 constexpr uint8_t kMcrOut2 = 0x08;
 
-// LSR bits.
-constexpr uint8_t kLsrDataReady = 0x01;
-constexpr uint8_t kLsrOverrun = 0x02;
-constexpr uint8_t kLsrTransmitterEmpty = 0x60;  // THR empty and shift register empty
-
 // MSR bits: the lines in the high nibble, their changes in the low one.
 constexpr uint8_t kMsrCts = 0x10;
 constexpr uint8_t kMsrDsr = 0x20;
@@ -66,7 +61,7 @@ Uart::Uart(Line* line, const ClockSource* clock) : line_(line), clock_(clock) {
   modemStatus_ &= ~kMsrDeltas;  // nothing has changed yet
 }
 
-uint8_t Uart::Read(int reg) {
+uint8_t Uart::ReadRegister(int reg) {
   switch (reg & 7) {
     case kData:
       return Dlab() ? dll_ : ReadReceiver();
@@ -88,7 +83,7 @@ uint8_t Uart::Read(int reg) {
   return 0xFF;
 }
 
-void Uart::Write(int reg, uint8_t value) {
+void Uart::WriteRegister(int reg, uint8_t value) {
   switch (reg & 7) {
     case kData:
       if (Dlab()) {
@@ -160,12 +155,6 @@ int64_t Uart::MicrosUntilNextByte() const {
   return (kMicrosPerSecond - credit + bytesPerSecond_ - 1) / bytesPerSecond_;
 }
 
-bool Uart::InterruptRequest() const {
-  return (mcr_ & kMcrOut2) && HighestSource() != Source::kNone;
-}
-
-bool Uart::HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kMsrCts); }
-
 int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; }
 
 uint8_t Uart::ReadReceiver() {
@@ -192,30 +181,6 @@ uint8_t Uart::ReadInterruptId() {
       break;
   }
   return fifoBits | kIirNone;
-}
-
-uint8_t Uart::ReadLineStatus() {
-  uint8_t value = kLsrTransmitterEmpty;
-  if (!rx_.empty()) value |= kLsrDataReady;
-  if (overrun_) value |= kLsrOverrun;
-  overrun_ = false;
-  return value;
-}
-
-// The lines as the last poll of the line found them: a program that reads MSR in
-// a loop costs the host nothing, and the pump polls the line often enough.
-uint8_t Uart::ReadModemStatus() {
-  uint8_t value = modemStatus_;
-  modemStatus_ &= ~kMsrDeltas;
-  return value;
-}
-
-void Uart::Transmit(uint8_t value) {
-  if (Loopback())
-    Receive(value);
-  else if (line_)
-    line_->Write(value);
-  transmitterEmptyPending_ = true;  // the byte left at once
 }
 
 void Uart::WriteInterruptEnable(uint8_t value) {
@@ -289,14 +254,6 @@ void Uart::StartPacing(int baud) {
   bytesPerSecond_ = std::max(1, baud / kBitsPerByte);
   creditMicroBytes_ = bytesPerSecond_ * kMicrosPerSecond;
   pacedAt_ = clock_ ? clock_->NowMicros() : 0;
-}
-
-Uart::Source Uart::HighestSource() const {
-  if (overrun_ && (ier_ & kIerLineStatus)) return Source::kLineStatus;
-  if (!rx_.empty() && (ier_ & kIerReceivedData)) return Source::kReceivedData;
-  if (transmitterEmptyPending_ && (ier_ & kIerTransmitterEmpty)) return Source::kTransmitterEmpty;
-  if ((modemStatus_ & kMsrDeltas) && (ier_ & kIerModemStatus)) return Source::kModemStatus;
-  return Source::kNone;
 }
 
 }  // namespace pc

@@ -17,8 +17,22 @@ class Uart {
   explicit Uart(Line* line, const ClockSource* clock = nullptr);
 
   // Register access; reg is the offset from the base address (0 to 7).
-  uint8_t Read(int reg);
-  void Write(int reg, uint8_t value);
+  // LSR and MSR, which a program sending byte by byte reads twice a byte, are
+  // answered inline.
+  uint8_t Read(int reg) {
+    if ((reg & 7) == kLineStatusRegister) return ReadLineStatus();
+    if ((reg & 7) == kModemStatusRegister) return ReadModemStatus();
+    return ReadRegister(reg);
+  }
+  // A byte for THR, which a program sending byte by byte writes once a byte, is
+  // taken inline.
+  void Write(int reg, uint8_t value) {
+    if ((reg & 7) == kDataRegister && !Dlab()) {
+      Transmit(value);
+      return;
+    }
+    WriteRegister(reg, value);
+  }
 
   // Moves bytes that arrived on the line into the receive FIFO and refreshes
   // the modem status; called at the PC's pump points. Like a real UART it takes
@@ -33,11 +47,11 @@ class Uart {
   // The interrupt output as it reaches the 8259: received data available,
   // IER bit 0 set and MCR OUT2 on (likewise for the other sources the IER enables:
   // line status, transmitter empty, modem status).
-  bool InterruptRequest() const;
+  bool InterruptRequest() const { return (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
 
   // True while the last poll found the line not clear to send, so that a program
   // with something to send must wait for it.
-  bool HoldsSendingBack() const;
+  bool HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kCtsBit); }
 
   // How many received bytes the program has read from RBR so far.
   uint64_t BytesTaken() const { return bytesTaken_; }
@@ -53,6 +67,21 @@ class Uart {
   int WaitDescriptor() const;
 
  private:
+  // The register bits the inline answers above read.
+  static constexpr uint8_t kReceivedDataEnableBit = 0x01;      // IER
+  static constexpr uint8_t kTransmitterEmptyEnableBit = 0x02;  // IER
+  static constexpr uint8_t kLineStatusEnableBit = 0x04;        // IER
+  static constexpr uint8_t kModemStatusEnableBit = 0x08;       // IER
+  static constexpr uint8_t kOut2Bit = 0x08;                    // MCR
+  static constexpr uint8_t kCtsBit = 0x10;                     // MSR
+  static constexpr uint8_t kModemDeltaBits = 0x0F;             // MSR
+  static constexpr uint8_t kDataReadyBit = 0x01;               // LSR
+  static constexpr uint8_t kOverrunBit = 0x02;                 // LSR
+  static constexpr uint8_t kTransmitterEmptyBits = 0x60;       // LSR: THR and shift register
+  static constexpr int kDataRegister = 0;
+  static constexpr int kLineStatusRegister = 5;
+  static constexpr int kModemStatusRegister = 6;
+
   enum class Source { kNone, kLineStatus, kReceivedData, kTransmitterEmpty, kModemStatus };
 
   bool Dlab() const { return lcr_ & 0x80; }
@@ -62,16 +91,47 @@ class Uart {
 
   uint8_t ReadReceiver();
   uint8_t ReadInterruptId();
-  uint8_t ReadLineStatus();
-  uint8_t ReadModemStatus();
-  void Transmit(uint8_t value);
+  uint8_t ReadRegister(int reg);
+  // THR and the transmitter always empty; data ready while the FIFO holds a
+  // byte; an overrun shown once.
+  uint8_t ReadLineStatus() {
+    uint8_t value = kTransmitterEmptyBits;
+    if (!rx_.empty()) value |= kDataReadyBit;
+    if (overrun_) value |= kOverrunBit;
+    overrun_ = false;
+    return value;
+  }
+  // The lines as the last poll of the line found them: a program that reads MSR
+  // in a loop costs the host nothing, and the pump polls the line often enough.
+  uint8_t ReadModemStatus() {
+    uint8_t value = modemStatus_;
+    modemStatus_ &= ~kModemDeltaBits;
+    return value;
+  }
+  void WriteRegister(int reg, uint8_t value);
+  // The byte goes to the line at once (or back to the receiver in loopback).
+  void Transmit(uint8_t value) {
+    if (Loopback())
+      Receive(value);
+    else if (line_)
+      line_->Write(value);
+    transmitterEmptyPending_ = true;  // the byte left at once
+  }
   void WriteInterruptEnable(uint8_t value);
   void WriteFifoControl(uint8_t value);
   void WriteLineControl(uint8_t value);
   void WriteModemControl(uint8_t value);
   void Receive(uint8_t value);
   void RefreshModemStatus();
-  Source HighestSource() const;
+  // The pending source of the highest priority: line status, received data,
+  // transmitter empty, modem status (each only while IER enables it).
+  Source HighestSource() const {
+    if (overrun_ && (ier_ & kLineStatusEnableBit)) return Source::kLineStatus;
+    if (!rx_.empty() && (ier_ & kReceivedDataEnableBit)) return Source::kReceivedData;
+    if (transmitterEmptyPending_ && (ier_ & kTransmitterEmptyEnableBit)) return Source::kTransmitterEmpty;
+    if ((modemStatus_ & kModemDeltaBits) && (ier_ & kModemStatusEnableBit)) return Source::kModemStatus;
+    return Source::kNone;
+  }
   int ReceiveAllowance();
   void StartPacing(int baud);
 

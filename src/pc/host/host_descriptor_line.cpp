@@ -17,6 +17,9 @@ constexpr size_t kFlushThreshold = 4096;      // bytes buffered before they are 
 constexpr auto kStaleAfter = std::chrono::milliseconds(4);  // a paste's echoes keep flowing
 constexpr int kReleaseFlushMs = 2000;         // how long the last bytes may take at the end
 constexpr size_t kWriteChunk = 4096;
+// A door sending byte by byte looks at the clock for stale bytes once in this
+// many bytes, not at every one (the bytes are pushed out when it waits anyway).
+constexpr size_t kBytesPerStaleCheck = 16;
 
 bool DescriptorOpen(int fd) { return fd >= 0; }
 
@@ -77,10 +80,12 @@ void DescriptorLine::UseRawMode(int fd) {
 
 int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
   FlushIfStale();
+  quiet_ = false;
   if (hungUp_ || max <= 0) return 0;
   if (!nonBlocking_) {
     pollfd p{readFd_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return 0;
+    if (poll(&p, 1, 0) == 0) MarkQuiet();
+    if (p.revents == 0) return 0;
     if (p.revents & (POLLERR | POLLNVAL)) {
       HangUp();
       return 0;
@@ -92,6 +97,7 @@ int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
   }
   ssize_t n = read(readFd_, buffer, static_cast<size_t>(max));
   if (n > 0) return static_cast<int>(n);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) MarkQuiet();
   if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) HangUp();
   return 0;
 }
@@ -102,7 +108,7 @@ void DescriptorLine::Write(uint8_t byte) {
   out_.push_back(byte);
   if (out_.size() >= kFlushThreshold)
     FlushFor(-1);
-  else
+  else if (out_.size() % kBytesPerStaleCheck == 0)
     FlushIfStale();
 }
 
@@ -117,6 +123,7 @@ bool DescriptorLine::IsControllingTerminal() const {
 
 bool DescriptorLine::CarrierDetect() {
   if (hungUp_) return false;
+  if (TakeQuiet()) return true;
   pollfd p{readFd_, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0) return true;
   if (p.revents & (POLLERR | POLLNVAL)) HangUp();

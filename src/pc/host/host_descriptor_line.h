@@ -45,6 +45,7 @@ class DescriptorLine : public Line {
   // Bytes sent that have not reached the descriptor yet.
   size_t PendingOutput() const { return out_.size(); }
 
+
  protected:
   // Restores the terminal settings saved by UseRawMode.
   virtual void RestoreSettings();
@@ -63,6 +64,20 @@ class DescriptorLine : public Line {
 
   void FlushIfStale();
   bool WaitWritable(int timeoutMs);
+  // A read that found readFd_ quiet (no byte, no hang-up) answers the carrier
+  // question that comes straight after it, as the line stack asks both at each
+  // look: one system call, not two. It answers once, and only just after.
+  bool TakeQuiet() {
+    bool fresh = quiet_ && Clock::now() - quietSince_ < kQuietFor;
+    quiet_ = false;
+    return fresh;
+  }
+  void MarkQuiet() {
+    quiet_ = true;
+    quietSince_ = Clock::now();
+  }
+
+  static constexpr auto kQuietFor = std::chrono::microseconds(200);
 
   bool ownsDescriptors_;
   bool nonBlocking_;
@@ -70,6 +85,8 @@ class DescriptorLine : public Line {
   bool released_ = false;
   std::vector<uint8_t> out_;
   Clock::time_point pendingSince_;
+  bool quiet_ = false;
+  Clock::time_point quietSince_;
   std::vector<SavedTerminal> savedTerminals_;
   std::string peerAddress_;
 };

@@ -22,15 +22,25 @@ namespace {
 
 constexpr auto kDevicePollInterval = std::chrono::milliseconds(1);
 constexpr auto kDrawInterval = std::chrono::milliseconds(5);
+// Each look at the devices and the screen reads the clock; a door sending byte
+// by byte passes several pump points a byte, each well under a microsecond.
+constexpr int kPumpPointsPerLook = 64;
 constexpr int kHardwareWaitMs = 2;     // the program waits on CTS or the transmitter
 constexpr int kUnwatchedLineMs = 10;   // a line with no descriptor to wait on
 constexpr int kHostWaitMs = 10;        // a file lock held by another program
 constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr uint64_t kWakeSpreadMicros = 100000;  // a tenth of a second
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
 
-HostEnvironment::HostEnvironment(HostTerminal* terminal) : terminal_(terminal) {}
+// A waiting door wakes for each new second of its clock at its own moment within
+// the first tenth of it, taken from its process number: the thousands of doors
+// of a server, all waiting, do not wake together at the stroke of every second
+// and hold up the one caller who types meanwhile.
+HostEnvironment::HostEnvironment(HostTerminal* terminal)
+    : terminal_(terminal),
+      wakeMomentMicros_(static_cast<int64_t>((static_cast<uint64_t>(getpid()) * 2654435761u) % kWakeSpreadMicros)) {}
 
 HostEnvironment::~HostEnvironment() = default;
 
@@ -75,6 +85,8 @@ void HostEnvironment::Feed(Machine& machine) {
   while (machine.keys.HasRoom() && terminal_->ReadKey(key)) machine.keys.Push(key);
 }
 
+int HostEnvironment::PumpPointsPerLook() { return kPumpPointsPerLook; }
+
 bool HostEnvironment::ShouldPollDevices() {
   Clock::time_point now = Clock::now();
   if (now - lastDevicePoll_ < kDevicePollInterval) return false;
@@ -106,11 +118,11 @@ void HostEnvironment::Idle(Machine& machine) {
   lastDevicePoll_ = Clock::now();
 }
 
-// No later than the next whole second of the PC's clock, so that every rule on
-// the whole-second clock sees its second on time, nor than the moment a UART's
-// pacing lets the next waiting byte in.
+// No later than the next whole second of the PC's clock (and this process's
+// moment in it), so that every rule on the whole-second clock sees its second
+// on time, nor than the moment a UART's pacing lets the next waiting byte in.
 int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
-  int64_t now = machine.clock.NowMicros();
+  int64_t now = machine.clock.NowMicros() - wakeMomentMicros_;
   int64_t intoSecond = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
   int timeout = static_cast<int>((kMicrosPerSecond - intoSecond + 999) / 1000);
   if (machine.WaitingOnPorts()) timeout = std::min(timeout, kHardwareWaitMs);

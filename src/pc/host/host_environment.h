@@ -29,6 +29,7 @@ class HostEnvironment : public MachineHost {
   void Idle(Machine& machine) override;
   void Present(Machine& machine) override;
   bool ShouldPollDevices() override;
+  int PumpPointsPerLook() override;
   void RunShell(Machine& machine) override;
   // The terminal's, or that of a sysop attached to the served console.
   bool LocalConsolePresent() override;
@@ -58,6 +59,7 @@ class HostEnvironment : public MachineHost {
   std::unique_ptr<ConsoleServer> console_;
   bool consoleAsked_ = false;
   std::vector<LineStack*> lines_;
+  int64_t wakeMomentMicros_;  // this door's moment within each second, from its start
   Clock::time_point lastDevicePoll_{};
   Clock::time_point lastDraw_{};
 };

@@ -21,7 +21,7 @@ LineStack::LineStack(std::unique_ptr<Line> endpoint, std::vector<std::unique_ptr
     std::vector<uint8_t> opening;
     shapers_[i]->Open(opening);
     if (opening.empty()) continue;
-    SendBelow(i, std::move(opening));
+    SendBelow(i, opening);
     endpoint_->Flush();
   }
 }
@@ -41,7 +41,8 @@ void LineStack::Write(uint8_t byte) {
     endpoint_->Write(byte);
     return;
   }
-  SendBelow(shapers_.size(), {byte});
+  outgoing_.assign(1, byte);
+  SendBelow(shapers_.size(), outgoing_);
 }
 
 void LineStack::Flush() {
@@ -89,7 +90,7 @@ bool LineStack::TakeLineOption(const std::string& name) {
   std::vector<uint8_t> opening;
   shapers_[at]->Open(opening);
   if (!opening.empty()) {
-    SendBelow(at, std::move(opening));
+    SendBelow(at, opening);
     endpoint_->Flush();
   }
   return true;
@@ -115,7 +116,7 @@ void LineStack::Shape(const uint8_t* bytes, size_t count) {
     std::vector<uint8_t> toDoor, toFar;
     shapers_[i]->Receive(passing.data(), passing.size(), toDoor, toFar);
     if (!toFar.empty()) {
-      SendBelow(i, std::move(toFar));
+      SendBelow(i, toFar);
       endpoint_->Flush();
     }
     passing = std::move(toDoor);
@@ -125,8 +126,9 @@ void LineStack::Shape(const uint8_t* bytes, size_t count) {
 }
 
 // Sends bytes that leave shaper number `shaper` (shapers_.size() for the door)
-// through every shaper nearer the endpoint, then to the endpoint.
-void LineStack::SendBelow(size_t shaper, std::vector<uint8_t> bytes) {
+// through every shaper nearer the endpoint, then to the endpoint. The buffers
+// change places on the way, so both keep their room for the next byte.
+void LineStack::SendBelow(size_t shaper, std::vector<uint8_t>& bytes) {
   for (size_t i = shaper; i-- > 0;) {
     sending_.clear();
     for (uint8_t b : bytes) shapers_[i]->Send(b, sending_);

@@ -62,7 +62,7 @@ class LineStack final : public Line {
  private:
   void ReadAhead();
   void Shape(const uint8_t* bytes, size_t count);
-  void SendBelow(size_t shaper, std::vector<uint8_t> bytes);
+  void SendBelow(size_t shaper, std::vector<uint8_t>& bytes);
   void DropCarrier();
 
   std::unique_ptr<Line> endpoint_;
@@ -72,6 +72,7 @@ class LineStack final : public Line {
   std::deque<uint8_t> inbound_;  // the door's bytes, read ahead of the UART
   bool lost_ = false;
   std::vector<uint8_t> sending_;
+  std::vector<uint8_t> outgoing_;  // the door's byte on its way down, its room kept
 };
 
 }  // namespace pc

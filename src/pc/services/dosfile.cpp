@@ -453,15 +453,30 @@ std::vector<int>& HeldLockDescriptors() {
   return held;
 }
 
+// Where a lock file is on the host. A lock file is the program's own, made
+// under the very name it gives, so that name is taken when the file or its
+// directory is there under it: thousands of doors looking for their node at
+// once then never read the directory (which a file being made meanwhile makes
+// start over). Only a name whose directory differs in case is matched.
+std::string LockFilePath(std::string_view name) {
+  std::string exact = HostNameFor(name);
+  if (exact.empty()) RaiseError(kErrBadFileName);
+  if (access(exact.c_str(), F_OK) == 0 || ParentDirectoryExists(exact)) return exact;
+  return PathFor(name);
+}
+
 }  // namespace
 
 bool DosHoldFileLock(std::string_view name, std::string* refusedLink) {
   SafePlace place;
-  if (!place.Resolve(PathFor(name))) {
+  if (!place.Resolve(LockFilePath(name))) {
     if (refusedLink) *refusedLink = place.RefusedLink();
     return false;
   }
-  int fd = place.Open(O_RDWR | O_CREAT);
+  // Opened without O_CREAT first: creating takes the directory's lock, which
+  // thousands of doors finding their node at once would queue on.
+  int fd = place.Open(O_RDWR);
+  if (fd < 0 && errno == ENOENT) fd = place.Open(O_RDWR | O_CREAT);
   if (fd < 0) return false;
   struct flock lock = WholeFileLock();
   int result;

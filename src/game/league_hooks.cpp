@@ -1,0 +1,3 @@
+#include "game/league_hooks.h"
+
+LeagueHooksData LeagueHooks;

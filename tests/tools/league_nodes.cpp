@@ -1,0 +1,99 @@
+#include "league_nodes.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include <filesystem>
+#include <regex>
+
+#include "support/child_process.h"
+#include "support/text_files.h"
+
+std::string PrintedKey(const std::string& keygenOutput) {
+  std::smatch match;
+  if (!std::regex_search(keygenOutput, match, std::regex("public key ([0-9a-f]{64})"))) return "";
+  return match[1];
+}
+
+LeagueNodes::LeagueNodes(const std::vector<std::string>& boardTags, bool directBoxes)
+    : tags(boardTags), direct_(directBoxes) {
+  std::filesystem::create_directories(Hub());
+  std::string coordinator = PrintedKey(League(Hub(), {"keygen", "ZORCOORD.KEY"}).out);
+  WriteText(Hub() + "/ZORLEAG.CFG",
+            "LEAGUE ZORLEAGUE-2027\nCOORDINATOR " + coordinator + "\nMEMBERS boxes\nSTATE STATE\n");
+  int node = 1;
+  for (const std::string& tag : tags) {
+    std::filesystem::create_directories(Board(tag));
+    keys_[tag] = PrintedKey(League(Board(tag), {"keygen"}).out);
+    EXPECT_EQ(League(Hub(), {"registry", "add", tag, keys_[tag], "2:250/" + std::to_string(node++)}).status, 0);
+    WriteText(Board(tag) + "/ZORLEAG.CFG", "LEAGUE ZORLEAGUE-2027\nBOARD " + tag + "\nCOORDINATOR " + coordinator +
+                                               "\nOUTBOX " + Outbox(tag) + "\nINBOX " + Inbox(tag) +
+                                               "\nBULLETIN ZORLEAG.TXT\nANSI ZORLEAG.ANS\nPAGE ZORLEAG.HTM\n");
+  }
+  EXPECT_EQ(League(Hub(), {"registry", "sign"}).status, 0);
+}
+
+std::string LeagueNodes::Outbox(const std::string& tag) const {
+  return direct_ ? HubIn(tag) : Board(tag) + "/outbox";
+}
+
+std::string LeagueNodes::Inbox(const std::string& tag) const {
+  return direct_ ? HubOut(tag) : Board(tag) + "/inbox";
+}
+
+PipedRun LeagueNodes::League(const std::string& dir, std::vector<std::string> args) const {
+  args.insert(args.begin(), {"league", "--dir", dir, "--log", dir + "/league.log"});
+  return RunWithPipes(args);
+}
+
+void LeagueNodes::Round() {
+  for (const std::string& tag : tags) EXPECT_EQ(League(Board(tag), {"send"}).status, 0) << tag;
+  PipedRun relay = League(Hub(), {"relay"});
+  EXPECT_EQ(relay.status, 0) << relay.err;
+  for (const std::string& tag : tags) EXPECT_EQ(League(Board(tag), {"toss"}).status, 0) << tag;
+}
+
+std::string LeagueNodes::Digest(const std::string& dir) const {
+  std::smatch match;
+  std::string out = League(dir, {"status", "--json"}).out;
+  if (!std::regex_search(out, match, std::regex("\"digest\":\"([0-9a-f]{64})\""))) return "no digest in " + out;
+  return match[1];
+}
+
+// Reads until text has arrived after from; false when the line ended or 20 s passed.
+static bool WaitFor(CallerSide& caller, std::string& seen, const std::string& text, size_t from = 0) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen.find(text, from) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !caller.Read(seen, 50)) return false;
+  }
+  return true;
+}
+
+// One call of the caller on the door in doorDir: a whole game, then the league's
+// Top 5 asked for. Returns the door's exit status; seen gets what he saw.
+int PlayALeagueCall(const std::string& doorDir, const std::string& nodeDir, std::string& seen) {
+  int master = -1, slave = -1;
+  if (!OpenTerminalPty(master, slave)) return -1;
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio", "--drive", "D=" + nodeDir}, [&] {
+    if (chdir(doorDir.c_str()) != 0) _exit(126);
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    close(master);
+    close(slave);
+  });
+  close(slave);
+  PlainCaller caller(master);
+  bool played = PlayOneGame(caller, seen);
+  size_t from = seen.size();
+  played = played && WaitFor(caller, seen, "View League Top 5? [", from) && WaitFor(caller, seen, "]: ", from);
+  if (played) caller.Answer("Y\r");
+  played = played && WaitFor(caller, seen, "to continue", from);
+  if (played) caller.Answer(" ");
+  int status = door.End(master, &seen);
+  close(master);
+  return played ? status : -1;
+}
+
