@@ -1,4 +1,4 @@
-// Ranking and printing the players for the sysop's tools.
+// Printing the players for the sysop's tools, in an order of the standings model.
 #include "tools/score_listing.h"
 
 #include <cstdio>

@@ -168,6 +168,17 @@ TEST_F(Scores, BulletinsRewritesBothBulletinsAndThePageFromTheConfiguration) {
   EXPECT_NE(ReadText(Path("ZB.HTM")).find("MARY &quot;Q&quot; &lt;SMITH&gt;"), std::string::npos);
 }
 
+TEST_F(Scores, BulletinsSaysWhyWhenTheConfigurationCannotBeRead) {
+  PipedRun missing = Run({"bulletins"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("ZORBELL.CFG: not found or not readable"), std::string::npos) << missing.err;
+  WriteText(Path("ZORBELL.CFG"), ".\r\nTest BBS\r\n0\r\n");
+  PipedRun shortFile = Run({"bulletins"});
+  EXPECT_EQ(shortFile.status, 1);
+  EXPECT_NE(shortFile.err.find("error 62"), std::string::npos) << shortFile.err;
+  EXPECT_FALSE(fs::exists(Path("NONE")));
+}
+
 TEST_F(Scores, ABoardsFilesAreInBoardsTagUnderTheDirectory) {
   fs::create_directories(Path("BOARDS/AB1"));
   WriteText(Path("BOARDS/AB1/ZORSCORE.DAT"), ScoreRecord("BOARD CALLER", 1, 0, 0, 99));
