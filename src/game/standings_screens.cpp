@@ -53,8 +53,8 @@ std::string AskForMore() {
 
 // Under a short list that does not hold the caller: his own row or rows, each at
 // the same place below the list, so the last one stays visible.
-void ShowCallersOwnRow(const Standings& standings, StandingsOrder order, int16_t row) {
-  for (size_t j : standings.PlacesOf(order, CallersNameKey())) {
+void ShowCallersOwnRow(const Standings& standings, StandingsOrder order, int16_t row, std::string_view callerKey) {
+  for (size_t j : standings.PlacesOf(order, callerKey)) {
     DoorColor(kCallerColor);
     DoorLocate(static_cast<int16_t>(row + 7), 6);
     WriteRow(static_cast<int16_t>(j + 1), standings.Entry(order, j));
@@ -83,6 +83,11 @@ void SortByWinPct() {
 
 void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row, const std::string& title,
                    int16_t count) {
+  ShowStandings(standings, order, row, title, count, CallersNameKey());
+}
+
+void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row, const std::string& title,
+                   int16_t count, std::string_view callerKey) {
   DoorColor(kTitleColor);
   DoorLocate(row, static_cast<int16_t>((80 - static_cast<int>(title.size())) / 2));
   DoorWrite(title, 0, 1);
@@ -101,7 +106,7 @@ void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row
     ++line;
     DoorColor(kRowColor);
     DoorLocate(static_cast<int16_t>(row + line + 1), 6);
-    if (IsCallersName(entry.name) && callerRecordNo != 0) {
+    if (NameHasKey(entry.name, callerKey) && callerRecordNo != 0) {
       shown = true;
       DoorColor(kCallerColor);
     } else {
@@ -120,7 +125,7 @@ void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row
   } else if (shown) {
     DoorLocate(21, 1);
   } else {
-    ShowCallersOwnRow(standings, order, row);
+    ShowCallersOwnRow(standings, order, row, callerKey);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "game/player_records.h"
 #include "records/standings_model.h"
@@ -18,5 +19,9 @@ void SortByWinPct();
 // paged by 15; a short list that misses the caller shows his own row under it.
 void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row, const std::string& title,
                    int16_t count);
+// The same with the caller's rows found by the key given (NameKey of the name
+// the table knows him by, such as the league's Name@TAG) instead of FullName's.
+void ShowStandings(const Standings& standings, StandingsOrder order, int16_t row, const std::string& title,
+                   int16_t count, std::string_view callerKey);
 void ShowTop5();
 void ShowAllPlayers();

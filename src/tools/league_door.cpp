@@ -139,11 +139,10 @@ void ShowLeagueTop5() {
   DoorColor(kHeadingColor);
   DoorPrintAt(2, static_cast<int16_t>((80 - static_cast<int>(heading.size())) / 2), heading);
   // The standings screens find the caller's row by his name; in the league it is Name@TAG.
-  std::string fullName = DoorSession.FullName;
-  DoorSession.FullName = CallersLeagueName(door);
+  std::string callerKey = NameKey(CallersLeagueName(door));
   for (size_t t = 0; t < kStandingsTables.size(); ++t)
-    ShowStandings(standings, kStandingsTables[t].order, kTitleRows[t], TopTitle(kStandingsTables[t]), kTopCount);
-  DoorSession.FullName = fullName;
+    ShowStandings(standings, kStandingsTables[t].order, kTitleRows[t], TopTitle(kStandingsTables[t]), kTopCount,
+                  callerKey);
   DoorLocate(22, 1);
   PressAnyKey();
 }
