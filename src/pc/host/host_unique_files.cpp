@@ -12,7 +12,6 @@
 // takes another name.
 #include "pc/host/host_unique_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +20,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+
+#include "pc/host/host_directory.h"
 
 namespace pc {
 namespace {
@@ -87,15 +88,12 @@ void RemoveIfStale(const std::string& path) {
 // The program's own files are skipped: closing a descriptor of one of them here
 // would drop the lock it holds on it.
 void RemoveStaleUniqueFiles(const std::string& directory) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return;
   std::string own = std::to_string(getpid());
-  while (dirent* entry = readdir(dir)) {
+  for (const std::string& entry : DirectoryNamesNotingFailure(directory)) {
     std::string pid;
-    if (!IsUniqueName(entry->d_name, pid) || pid == own) continue;
-    RemoveIfStale(directory + entry->d_name);
+    if (!IsUniqueName(entry, pid) || pid == own) continue;
+    RemoveIfStale(directory + entry);
   }
-  closedir(dir);
 }
 
 // Creates and locks the file; -1 with errno set when it cannot be created, and
