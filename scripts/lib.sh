@@ -9,8 +9,46 @@ BUILD="$ROOT/build"
 # page), tmux (a sysop's terminal), the Debian rlogin client (a board's call),
 # lintian (the package's checks), mmdebstrap (a fresh Debian root for the package)
 # and man (the man page).
-PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
+# LIBRARIES are the -dev packages the build links with; a cross build installs
+# them for its architecture (libncurses-dev:arm64 ...).
+LIBRARIES=(libncurses-dev libgtest-dev libvterm-dev)
+PACKAGES=(g++ cmake ninja-build pkg-config "${LIBRARIES[@]}"
           chromium-headless-shell tidy tmux rsh-redone-client lintian mmdebstrap man-db)
+
+# The Debian architectures the door is packaged for, and their GNU triplets.
+ARCHITECTURES=(amd64 arm64 armhf)
+declare -A TRIPLET=([amd64]=x86_64-linux-gnu [arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)
+
+# Installs what building for the Debian architecture ARCH takes: on another
+# architecture than this machine's, its cross compiler, its libraries (multiarch,
+# after dpkg --add-architecture) and its C++ run-time for the emulator.
+ensure_arch_packages() {
+  local arch="$1" wanted=()
+  [ "$arch" = "$(dpkg --print-architecture)" ] && { ensure_packages g++ cmake ninja-build pkg-config "${LIBRARIES[@]}"; return; }
+  [ -n "${TRIPLET[$arch]:-}" ] || { echo "unknown architecture $arch (one of: ${ARCHITECTURES[*]})" >&2; return 2; }
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo dpkg --add-architecture "$arch"
+  fi
+  wanted=(cmake ninja-build pkg-config dpkg-dev "g++-${TRIPLET[$arch]}" "libstdc++6:$arch")
+  for lib in "${LIBRARIES[@]}"; do wanted+=("$lib:$arch"); done
+  ensure_packages "${wanted[@]}"
+}
+
+# Configures (once) a build for the Debian architecture ARCH in DIR, natively or
+# with its cross toolchain, with the further cmake options given.
+configure_arch() {
+  local arch="$1" dir="$2"
+  shift 2
+  [ -f "$dir/build.ninja" ] && return 0
+  local cross=()
+  if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    cross=(--toolchain "$ROOT/cmake/cross-debian.cmake" "-DZORBELLA_CROSS_TRIPLET=${TRIPLET[$arch]}")
+  fi
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELLA_DEB_ARCH="$arch" \
+    "${cross[@]}" "$@"
+}
 
 # Installs the Debian packages that are not there yet: the given ones, or PACKAGES.
 ensure_packages() {
