@@ -36,12 +36,16 @@ ensure_arch_packages() {
   ensure_packages "${wanted[@]}"
 }
 
-# Configures (once) a build for the Debian architecture ARCH in DIR, natively or
-# with its cross toolchain, with the further cmake options given.
+# Configures a build for the Debian architecture ARCH in DIR, natively or with
+# its cross toolchain, with the further cmake options given (a build already
+# configured only takes those options).
 configure_arch() {
   local arch="$1" dir="$2"
   shift 2
-  [ -f "$dir/build.ninja" ] && return 0
+  if [ -f "$dir/build.ninja" ]; then
+    [ $# -gt 0 ] && cmake "$dir" "$@" > /dev/null
+    return 0
+  fi
   local cross=()
   if [ "$arch" != "$(dpkg --print-architecture)" ]; then
     cross=(--toolchain "$ROOT/cmake/cross-debian.cmake" "-DZORBELLA_CROSS_TRIPLET=${TRIPLET[$arch]}")
