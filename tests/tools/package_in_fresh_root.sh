@@ -4,7 +4,8 @@
 # its units there (nothing at all may be said), runs the door server's unit as
 # its ExecStart, User= and WorkingDirectory= say under systemd-socket-activate
 # (the way systemd starts it per connection), calls in over rlogin to the title
-# panel, and purges the package: its user and directory are gone.
+# panel, removes the package (its user and directory stay) and purges it (they
+# are gone).
 #
 #   package_in_fresh_root.sh BUILD_DIR
 #
@@ -120,6 +121,10 @@ kill "$SERVER" 2>/dev/null || true
 wait "$SERVER" 2>/dev/null || true
 SERVER=""
 
+# Removing keeps the records and their user; purging takes both away.
+chroot "$ROOT" dpkg --remove zorbella > "$WORK/remove.log" 2>&1 || fail "dpkg --remove: $(cat "$WORK/remove.log")"
+[ -d "$ROOT$DIR" ] && [ -f "$ROOT$DIR/ZORHOST.CFG" ] || fail "removing (not purging) took $DIR away"
+chroot "$ROOT" getent passwd "$USER_NAME" >/dev/null || fail "removing (not purging) took the user $USER_NAME away"
 chroot "$ROOT" dpkg --purge zorbella > "$WORK/purge.log" 2>&1 || fail "dpkg --purge: $(cat "$WORK/purge.log")"
 [ ! -e "$ROOT$DIR" ] || fail "purging left $DIR"
 ! chroot "$ROOT" getent passwd "$USER_NAME" >/dev/null || fail "purging left the user $USER_NAME"
