@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pc/shapers/utf8_codec.h"
+#include "support/binary_for_anyone.h"
 #include "support/caller_screen.h"
 #include "support/door_process.h"
 #include "support/tmux_terminal.h"
@@ -313,6 +314,8 @@ TEST(ConsoleProcess, ASecondAttachIsRefusedNamingTheNodeAndWatchingIsNot) {
 }
 
 TEST(ConsoleProcess, AnotherUsersAttachIsRefused) {
+  BinaryForAnyone program;
+  ASSERT_FALSE(program.Path().empty());
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   for (const std::vector<std::string>& args :
@@ -321,7 +324,7 @@ TEST(ConsoleProcess, AnotherUsersAttachIsRefused) {
         std::vector<std::string>{"attach", "--console", call.ConsoleDir(), "--list"}}) {
     int err[2];
     ASSERT_EQ(pipe(err), 0);
-    DoorProcess other(ZORBELLA_BINARY, args, [&] {
+    DoorProcess other(program.Path(), args, [&] {
       if (setgid(12345) != 0 || setuid(12345) != 0) _exit(125);
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0);

@@ -121,8 +121,8 @@ class ServerDirectory {
 
 // A line of the README with the example's paths and port made this test's.
 std::string AsHere(const std::string& line, const ServerDirectory& dir, int port) {
-  std::string here = ReplaceAll(line, "/srv/zorbella", dir.Path());
-  here = ReplaceAll(here, "/usr/local/bin/zorbella", ZORBELLA_BINARY);
+  std::string here = ReplaceAll(line, "/var/lib/zorbella", dir.Path());
+  here = ReplaceAll(here, "/usr/bin/zorbella", ZORBELLA_BINARY);
   here = ReplaceAll(here, "/var/log/zorbella/server.log", dir.Path() + "/server.log");
   return ReplaceAll(here, kReadmePort, std::to_string(port));
 }
@@ -334,38 +334,32 @@ TEST(DoorServer, WithStandardErrorOnTheConnectionTheCallerGetsOnlyTheRefusal) {
   close(pair[0]);
 }
 
-TEST(DoorServer, TheShippedUnitsVerify) {
-  std::string units = std::string(ZORBELLA_README).substr(0, std::string(ZORBELLA_README).rfind('/')) +
-                      "/contrib/systemd";
-  TempDirectory dir;
-  for (const char* unit : {"zorbella-rlogin.socket", "zorbella-rlogin@.service"}) {
-    std::string text = ReadText(units + "/" + unit);
-    ASSERT_FALSE(text.empty()) << unit;
-    WriteText(dir.Path() + "/" + unit, text);
-  }
+// The units as installed into a prefix name the program and the state directory
+// under that prefix, and systemd finds nothing wrong with them.
+TEST(DoorServer, TheInstalledUnitsNameTheInstalledProgramAndVerify) {
+  TempDirectory prefix;
+  PipedRun install = RunTool("/usr/bin/cmake", {"--install", ZORBELLA_BUILD_DIR, "--prefix", prefix.Path()});
+  ASSERT_EQ(install.status, 0) << install.out;
+  std::string units = prefix.Path() + "/lib/systemd/system";
   std::string service = ReadText(units + "/zorbella-rlogin@.service");
-  EXPECT_NE(service.find("ExecStart=/usr/local/bin/zorbella --com1 stdio,rlogin\n"), std::string::npos);
+  EXPECT_NE(service.find("ExecStart=" + prefix.Path() + "/bin/zorbella --com1 stdio,rlogin\n"), std::string::npos)
+      << service;
+  EXPECT_NE(service.find("WorkingDirectory=" + prefix.Path() + "/var/lib/zorbella\n"), std::string::npos);
+  EXPECT_NE(service.find("ReadWritePaths=" + prefix.Path() + "/var/lib/zorbella\n"), std::string::npos);
   EXPECT_NE(service.find("StandardInput=socket\n"), std::string::npos);
   EXPECT_NE(service.find("StandardError=journal\n"), std::string::npos);
   EXPECT_NE(service.find("User=zorbella\n"), std::string::npos);
+  EXPECT_EQ(service.find('@' + std::string("ZORBELLA")), std::string::npos) << "a name left unconfigured";
   std::string socket = ReadText(units + "/zorbella-rlogin.socket");
   for (const char* setting : {"Accept=yes\n", "MaxConnections=100\n", "MaxConnectionsPerSource=", "ListenStream="})
     EXPECT_NE(socket.find(setting), std::string::npos) << setting;
 
-  // As shipped: nothing wrong but the program not being installed here.
-  PipedRun shipped = RunTool("/usr/bin/systemd-analyze", {"verify", dir.Path() + "/zorbella-rlogin.socket",
-                                                           dir.Path() + "/zorbella-rlogin@.service"});
-  std::istringstream lines(shipped.out);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_NE(line.find("Command /usr/local/bin/zorbella is not executable"), std::string::npos) << line;
-  }
-  // With the program where ExecStart says: nothing at all.
-  WriteText(dir.Path() + "/zorbella-rlogin@.service",
-            ReplaceAll(service, "/usr/local/bin/zorbella", ZORBELLA_BINARY));
-  PipedRun installed = RunTool("/usr/bin/systemd-analyze", {"verify", dir.Path() + "/zorbella-rlogin.socket",
-                                                             dir.Path() + "/zorbella-rlogin@.service"});
-  EXPECT_EQ(installed.status, 0) << installed.out;
-  EXPECT_EQ(installed.out, "");
+  // The units' Documentation= names the man page, which systemd looks up.
+  PipedRun verify = RunTool("/usr/bin/env", {"MANPATH=" + prefix.Path() + "/share/man", "/usr/bin/systemd-analyze",
+                                             "verify", units + "/zorbella-rlogin.socket",
+                                             units + "/zorbella-rlogin@.service"});
+  EXPECT_EQ(verify.status, 0) << verify.out;
+  EXPECT_EQ(verify.out, "");
 }
 
 // Connects, gives the handshake and reads up to the title panel.

@@ -118,7 +118,9 @@ TEST_F(Scores, DeleteRemovesTheRecordAfterABackupAndKeepsTheRestByteForByte) {
 
 TEST_F(Scores, ResetEmptiesTheFileInPlaceKeepingOwnerAndModeAfterADatedBackup) {
   chmod(Path("ZORSCORE.DAT").c_str(), 0640);
-  if (geteuid() == 0) ASSERT_EQ(chown(Path("ZORSCORE.DAT").c_str(), 12345, 12345), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Path("ZORSCORE.DAT").c_str(), 12345, 12345), 0);
+  }
   struct stat before {};
   stat(Path("ZORSCORE.DAT").c_str(), &before);
 

@@ -1,7 +1,6 @@
 // The console directory and its node sockets.
 #include "pc/host/host_console_directory.h"
 
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "pc/host/host_directory.h"
 
 namespace pc {
 namespace {
@@ -88,18 +89,17 @@ std::string NodeSocketName(int node, long pid) {
 
 bool ListServedNodes(const std::string& directory, std::vector<ServedNode>& nodes, std::string& reason) {
   nodes.clear();
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) {
+  std::vector<std::string> names;
+  if (!ReadDirectoryNames(directory, names, reason)) {
     reason = "cannot read the console directory " + directory + ": " + std::strerror(errno);
     return false;
   }
-  while (dirent* entry = readdir(dir)) {
+  for (const std::string& name : names) {
     ServedNode served;
-    if (!ParseSocketName(entry->d_name, served)) continue;
-    served.path = directory + "/" + entry->d_name;
+    if (!ParseSocketName(name, served)) continue;
+    served.path = directory + "/" + name;
     nodes.push_back(served);
   }
-  closedir(dir);
   std::sort(nodes.begin(), nodes.end(), ByNodeThenLabel);
   return true;
 }

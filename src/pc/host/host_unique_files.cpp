@@ -12,7 +12,6 @@
 // takes another name.
 #include "pc/host/host_unique_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +22,8 @@
 #include <algorithm>
 #include <string_view>
 #include <vector>
+
+#include "pc/host/host_directory.h"
 
 namespace pc {
 namespace {
@@ -88,21 +89,13 @@ void RemoveIfStale(int directory, const char* name) {
 
 // The program's own files are skipped: closing a descriptor of one of them here
 // would drop the lock it holds on it.
-void RemoveStaleUniqueFiles(int directory) {
-  int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    close(fd);
-    return;
-  }
+void RemoveStaleUniqueFiles(int directory, const std::string& shown) {
   std::string own = std::to_string(getpid());
-  while (dirent* entry = readdir(dir)) {
+  for (const std::string& entry : DirectoryNamesNotingFailure(directory, shown)) {
     std::string pid;
-    if (!IsUniqueName(entry->d_name, pid) || pid == own) continue;
-    RemoveIfStale(directory, entry->d_name);
+    if (!IsUniqueName(entry, pid) || pid == own) continue;
+    RemoveIfStale(directory, entry.c_str());
   }
-  closedir(dir);
 }
 
 // Creates and locks the file name in the directory; -1 with errno set when it
@@ -280,7 +273,7 @@ std::string FinalPath(const std::string& path) {
 
 int CreateUniqueFileBeside(int directory, const std::string& besidePath, std::string& name, std::string& path) {
   static unsigned count = 0;
-  RemoveStaleUniqueFiles(directory);
+  RemoveStaleUniqueFiles(directory, DirectoryPart(besidePath));
   std::string pid = std::to_string(getpid());
   for (int tries = 0; tries < kMostTries; ++tries) {
     name = kPrefix + pid + "-" + std::to_string(count++) + std::string(kSuffix);

@@ -1,7 +1,6 @@
 // DOS names translated to host paths.
 #include "pc/services/dos_names.h"
 
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "pc/hardware/machine.h"
+#include "pc/host/host_directory.h"
 
 namespace pc {
 namespace {
@@ -46,16 +46,14 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-// The entry of the directory whose name equals name but for case; empty when none.
+// The entry of the directory whose name equals name but for case; empty when none
+// (a directory that cannot be read is noted for the sysop).
 std::string FindIgnoringCase(const std::string& directory, const std::string& name) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return "";
   std::string found;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-    if (found.empty() || std::string(entry->d_name) < found) found = entry->d_name;
+  for (const std::string& entry : DirectoryNamesNotingFailure(directory)) {
+    if (strcasecmp(entry.c_str(), name.c_str()) != 0) continue;
+    if (found.empty() || entry < found) found = entry;
   }
-  closedir(dir);
   return found;
 }
 
