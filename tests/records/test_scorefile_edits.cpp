@@ -138,7 +138,9 @@ TEST_F(ScoreFileEdits, NodesPlayAndAreKilledWhileToolsRenameDeleteAndRepairAndEv
     std::string name = TrimmedName(file, at);
     ++seen[name];
     won[name] = Int16At(file, at + 25);
-    if (name.rfind("PLAYER ", 0) == 0) EXPECT_EQ(Int16At(file, at + 27), 1) << name << ": lost";
+    if (name.rfind("PLAYER ", 0) == 0) {
+      EXPECT_EQ(Int16At(file, at + 27), 1) << name << ": lost";
+    }
   }
   for (const auto& [name, count] : seen) EXPECT_EQ(count, 1) << name;
   for (int node = 0; node < kNodes; ++node) {
