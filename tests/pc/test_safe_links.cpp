@@ -163,6 +163,24 @@ TEST(SafeReplace, AReplacedFileKeepsOnlyThePermissionBitsOfTheOld) {
 
 // In a sticky directory a file of another user, writable by all, cannot be
 // replaced by the door's user: the error says why, not "read-only".
+// Root (a sysop's tool) rewriting a bulletin of the door's user leaves it the
+// door user's, whoever owns the directory it stands in.
+TEST(SafeReplace, AFileReplacedByRootKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make";
+  pc::TestMachine machine;
+  machine.WriteFile("ZORBUL.TXT", "old");
+  std::string path = machine.Dir() + "/ZORBUL.TXT";
+  ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ReplaceWith(path, "new");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(machine.ReadFile("ZORBUL.TXT"), "new");
+}
+
 TEST(SafeReplace, ARenameRefusedInAStickyDirectorySaysSo) {
   if (geteuid() != 0) GTEST_SKIP() << "two users need root to make";
   pc::TestMachine machine;

@@ -558,6 +558,11 @@ void DosReplace(int handle, std::string_view name) {
     if (faccessat(place.Directory(), place.Name().c_str(), W_OK, AT_EACCESS) != 0) {
       RaiseFileError(kErrPermissionDenied, target, EACCES);
     }
+    // Run by root (a sysop's tool), the new file keeps the old one's owner and
+    // group, so that the door's user can still rewrite what root rewrote.
+    if (geteuid() == 0 && fchown(file.fd, old.st_uid, old.st_gid) != 0) {
+      RaiseFileError(kErrPermissionDenied, target, errno);
+    }
     // Only the permission bits: a set-user-ID or sticky bit planted on the old
     // file is not handed on to the door's own.
     if (fchmod(file.fd, old.st_mode & 0777) != 0) RaiseFileError(kErrPermissionDenied, target, errno);
