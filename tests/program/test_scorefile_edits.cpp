@@ -19,7 +19,7 @@
 
 #include "records/score_journal.h"
 #include "records/scorefile.h"
-#include "records_fixture.h"
+#include "records/records_fixture.h"
 #include "support/child_process.h"
 #include "support/door_process.h"
 #include "support/node_processes.h"
