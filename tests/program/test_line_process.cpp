@@ -311,8 +311,8 @@ TEST(LineHangUp, QueuedBytesAreDroppedAndTheDoorEndsWithinASecond) {
     close(fds[1]);
     std::string seen;
     auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (seen.find("to continue") == std::string::npos && Clock::now() < deadline) ReadSome(fds[0], seen, 50);
-    ASSERT_NE(seen.find("to continue"), std::string::npos) << c.name << ": " << door.Err() << seen;
+    ASSERT_TRUE(WaitForText(fds[0], seen, "to continue", 0, std::chrono::seconds(30)))
+        << c.name << ": " << door.Err() << seen;
 
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     size_t sent = 0;

@@ -341,12 +341,7 @@ class PipedDoor {
   }
 
   bool WaitForText(const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (received_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (!ReadSome(fromDoor_, received_, 100)) return false;
-    }
-    return true;
+    return ::WaitForText(fromDoor_, received_, text, 0, std::chrono::seconds(30));
   }
   void CloseInput() {
     if (toDoor_ >= 0) close(toDoor_);

@@ -130,11 +130,7 @@ TEST(Wiring, ALocalLoginOnStdioWithoutATerminalPlaysOnStdio) {
   close(toDoor[0]);
   close(fromDoor[1]);
   std::string caller;
-  auto waitFor = [&](const std::string& text) {
-    auto deadline = Clock::now() + seconds(30);
-    while (caller.find(text) == std::string::npos && Clock::now() < deadline) ReadSome(fromDoor[0], caller, 50);
-    return caller.find(text) != std::string::npos;
-  };
+  auto waitFor = [&](const std::string& text) { return WaitForText(fromDoor[0], caller, text, 0, seconds(30)); };
   EXPECT_TRUE(waitFor("to continue")) << caller;
   Send(toDoor[1], " ");
   EXPECT_TRUE(waitFor("This is your first visit to ZORBELLA!!!"));
