@@ -224,10 +224,8 @@ TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
   call.sysop->SendKeys({"C-]"});
   EXPECT_EQ(call.sysop->WaitForExit(), 0) << "Ctrl-] detaches";
   EXPECT_TRUE(call.door.KeyUntilCallerSees("View the rules?")) << "the chat's end answers no prompt: his key does";
-  double before = CpuSeconds(call.door.Pid());
-  call.door.WaitFor([] { return false; }, seconds(2));
-  double used = CpuSeconds(call.door.Pid()) - before;
-  EXPECT_LT(used, 0.2) << "CPU seconds in 2 s after the console detached";
+  double share = CpuShareBesideASpinner(call.door.Pid(), seconds(2));
+  EXPECT_LT(share, 0.1) << "the door's CPU over 2 s after the console detached, as a share of a spinning process's";
   call.door.Type("y");
   EXPECT_TRUE(call.door.WaitForCaller("]: Y"));
   EXPECT_FALSE(call.door.caller.Shows("Lost Carrier!"));

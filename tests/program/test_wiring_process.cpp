@@ -96,7 +96,9 @@ TEST(Wiring, AnUnwiredComPortSaysWhatToPassAndNoShellRuns) {
 
   EXPECT_TRUE(door.Exited());
   EXPECT_EQ(door.End(), 1);
-  EXPECT_LT(Clock::now() - start, seconds(3));
+  // "At once", with a bound a busy machine does not reach: the door takes
+  // milliseconds, and one that waited on its missing line would wait minutes.
+  EXPECT_LT(Clock::now() - start, seconds(20));
   EXPECT_FALSE(std::filesystem::exists(marker));
   std::string err = ReadText(errPath);
   size_t report = err.find("its local screen read:\n");
