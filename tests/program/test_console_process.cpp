@@ -21,6 +21,7 @@
 #include "pc/shapers/utf8_codec.h"
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 #include "support/tmux_terminal.h"
 
 namespace {
@@ -165,6 +166,7 @@ struct AttachedCall {
 };
 
 TEST(ConsoleProcess, TheAttachedScreenShowsTheLocalScreenAndItsStatusLine) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   for (int row = 1; row <= 23; ++row) {
@@ -183,6 +185,7 @@ TEST(ConsoleProcess, TheAttachedScreenShowsTheLocalScreenAndItsStatusLine) {
 }
 
 TEST(ConsoleProcess, F8FromTheAttachedConsoleSendsTheCallerBack) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F8"});
@@ -202,6 +205,7 @@ int ListedMinutesLeft(const std::string& consoleDir) {
 }
 
 TEST(ConsoleProcess, UpFromTheAttachedConsoleGivesFiveMinutes) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   ASSERT_EQ(ListedMinutesLeft(call.ConsoleDir()), 60);
@@ -212,6 +216,7 @@ TEST(ConsoleProcess, UpFromTheAttachedConsoleGivesFiveMinutes) {
 }
 
 TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F10"});
@@ -237,6 +242,7 @@ TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
 // The Esc that ends a chat is the sysop's: the prompt the caller was at still
 // waits for his own key (a chat once ended "Press any key" by itself).
 TEST(ConsoleProcess, TheKeyThatEndsAChatNeverReachesTheCallersPrompt) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);  // at "Press any key to continue"
   call.sysop->SendKeys({"F10"});
@@ -251,6 +257,7 @@ TEST(ConsoleProcess, TheKeyThatEndsAChatNeverReachesTheCallersPrompt) {
 }
 
 TEST(ConsoleProcess, ClosingTheAttachedTerminalMidChatEndsTheChat) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F10"});
@@ -262,6 +269,7 @@ TEST(ConsoleProcess, ClosingTheAttachedTerminalMidChatEndsTheChat) {
 }
 
 TEST(ConsoleProcess, F5RunsAShellOnTheAttachedTerminalAndComesBack) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F5"});
@@ -280,6 +288,7 @@ TEST(ConsoleProcess, F5RunsAShellOnTheAttachedTerminalAndComesBack) {
 }
 
 TEST(ConsoleProcess, DetachingDuringTheShellHangsItUpAndTheCallerPlaysOn) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F5"});
@@ -296,6 +305,7 @@ TEST(ConsoleProcess, DetachingDuringTheShellHangsItUpAndTheCallerPlaysOn) {
 }
 
 TEST(ConsoleProcess, ASecondAttachIsRefusedNamingTheNodeAndWatchingIsNot) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   PipedRun second = RunWithPipes({"attach", "--console", call.ConsoleDir()});
@@ -311,6 +321,7 @@ TEST(ConsoleProcess, ASecondAttachIsRefusedNamingTheNodeAndWatchingIsNot) {
 }
 
 TEST(ConsoleProcess, AnotherUsersAttachIsRefused) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   for (const std::vector<std::string>& args :
@@ -378,6 +389,7 @@ TEST(ConsoleProcess, ListShowsEveryRunningDoor) {
 }
 
 TEST(ConsoleProcess, ATerminalBelow80x25IsToldSo) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   TmuxTerminal small(AttachCommand(call.ConsoleDir(), "--watch"), 60, 20);
@@ -584,6 +596,7 @@ TEST(ConsoleProcess, AttachWithBadOptionsOrNoDoorSaysSo) {
 }
 
 TEST(ConsoleProcess, ListShowsWhetherASysopIsAttached) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   PipedRun list = RunWithPipes({"attach", "--console", call.ConsoleDir(), "--list"});

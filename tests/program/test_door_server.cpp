@@ -27,6 +27,7 @@
 
 #include "records/scorefile.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 #include "support/readme_blocks.h"
 
 namespace {
@@ -325,6 +326,7 @@ TEST(DoorServer, WithStandardErrorOnTheConnectionTheCallerGetsOnlyTheRefusal) {
 }
 
 TEST(DoorServer, TheShippedUnitsVerify) {
+  SKIP_UNLESS_INSTALLED("/usr/bin/systemd-analyze", "systemd");
   std::string units = std::string(ZORBELLA_README).substr(0, std::string(ZORBELLA_README).rfind('/')) +
                       "/contrib/systemd";
   TempDirectory dir;
@@ -384,6 +386,7 @@ std::string RefusalFor(int port, const std::string& bytes) {
 }
 
 TEST(DoorServer, TheReadmesServerTakesSeveralCallersAtOnceOverTcpAndRefusesAnAddressNotAllowed) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
   ServerDirectory dir;
   int port = FreePort();
   SocketActivatedServer server(dir, port);
@@ -543,6 +546,9 @@ TEST(DoorServer, TheReadmesBoardEntriesCallInAndUtf8CallersSeeTheFrames) {
 }
 
 TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
+  SKIP_UNLESS_INSTALLED("/usr/bin/tmux", "tmux");
+  SKIP_UNLESS_INSTALLED("rsh-redone-rlogin", "rsh-redone-client");
   ServerDirectory dir;
   int port = FreePort();
   SocketActivatedServer server(dir, port);
@@ -566,6 +572,7 @@ TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
 }
 
 TEST(DoorServer, FiftyCallersOfThreeBoardsAtOnceEachRecordInItsBoardNoNodeTwiceNoneLeftHeld) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
   constexpr int kCallers = 50;
   const std::string tags[] = {"AAA", "BBB", "CCC"};
   ServerDirectory dir("AAA - 30 Board A\nBBB - 30 Board B\nCCC pw 30 Board C\nNODES 50\n");
@@ -616,6 +623,7 @@ TEST(DoorServer, FiftyCallersOfThreeBoardsAtOnceEachRecordInItsBoardNoNodeTwiceN
 }
 
 TEST(DoorServer, AKilledDoorsNodeIsFreeAtOnce) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
   ServerDirectory dir;
   int port = FreePort();
   SocketActivatedServer server(dir, port);

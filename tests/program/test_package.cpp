@@ -8,6 +8,7 @@
 
 #include "door_calls.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ std::string Trimmed(std::string text) {
 }
 
 TEST(Package, TheDebPlaysAGameFromWhereItUnpacks) {
+  SKIP_UNLESS_INSTALLED("dpkg-deb", "dpkg");
   TempDirectory work;
   PipedRun arch = RunProgramWithPipes("dpkg", {"--print-architecture"});
   ASSERT_EQ(arch.status, 0) << arch.err;
