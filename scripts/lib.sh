@@ -10,9 +10,10 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsodium-dev)
 # What the tests need besides: GoogleTest and libvterm (the tests' terminal), and
 # the programs the whole-process tests run: a headless browser and tidy (the
 # standings page), tmux (a sysop's terminal), the Debian rlogin client (a
-# board's call), strace (a tool killed at each of its writes) and binkd (a
-# league's mail).
-TEST_PACKAGES=(libgtest-dev libvterm-dev chromium-headless-shell tidy tmux rsh-redone-client strace binkd)
+# board's call), strace (a tool killed at each of its writes), binkd (a
+# league's mail) and systemd (socket activation and the unit checker, for the
+# door server).
+TEST_PACKAGES=(libgtest-dev libvterm-dev chromium-headless-shell tidy tmux rsh-redone-client strace binkd systemd)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 # Installs the Debian packages that are not there yet: the given ones, or PACKAGES.
