@@ -327,7 +327,7 @@ double MsToText(const std::function<void(Session&)>& start, const std::string& t
   Session s;
   start(s);
   std::string seen;
-  if (s.caller < 0 || !WaitForText(s.caller, text, seen)) return -1;
+  if (s.caller < 0 || !WaitForText(s.caller, seen, text)) return -1;
   return MsSince(begin);
 }
 
@@ -371,14 +371,14 @@ WiringFigures MeasureWiring(const Wiring& wiring, const std::string& dir) {
   Session door;
   wiring.start(door, dir);
   std::string seen;
-  if (door.caller < 0 || !WaitForText(door.caller, " to continue", seen)) return f;
+  if (door.caller < 0 || !WaitForText(door.caller, seen, " to continue")) return f;
   (void)!write(door.caller, "x", 1);
-  if (!WaitForText(door.caller, "View the rules? [", seen)) return f;
+  if (!WaitForText(door.caller, seen, "View the rules? [")) return f;
   Drain(door.caller, 50);
   Session floor;
   StartFloor(floor, wiring.floor);
   std::string ready;
-  if (floor.caller < 0 || !WaitForText(floor.caller, "ready", ready)) return f;
+  if (floor.caller < 0 || !WaitForText(floor.caller, ready, "ready")) return f;
   MeasureEchoes(door.caller, floor.caller, {'y', '\b'}, f.echo, f.floorEcho);  // echo, then erase it
   f.pasteGapMs = LongestPasteGap(door.caller);
   return f;
@@ -419,7 +419,7 @@ void BenchManyWaitingDoors(const std::string& dir) {
   }
   for (int i = 0; i < kDoors; ++i) {
     std::string seen;
-    if (!WaitForText(doors[i]->Master(), " to continue", seen)) return (void)std::puts("(c) a door did not start");
+    if (!WaitForText(doors[i]->Master(), seen, " to continue")) return (void)std::puts("(c) a door did not start");
     doorPids.push_back(doors[i]->Pid());
     doorFds.push_back(doors[i]->Master());
     floorPids.push_back(floors[i]->Pid());
@@ -442,7 +442,7 @@ void BenchLostTerminal(const std::string& dir) {
   {
     PtyProcess door(dir, {ZORBELLA_BINARY, "--com1", line});
     std::string seen;
-    if (!WaitForText(callerMaster, " to continue", seen)) {
+    if (!WaitForText(callerMaster, seen, " to continue")) {
       std::puts("(d) the door did not start");
     } else {
       double with = CpuShare({door.Pid()}, {door.Master(), callerMaster}, kTerminalSeconds);

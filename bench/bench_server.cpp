@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/descriptor_io.h"
 
 namespace {
 
@@ -349,16 +350,7 @@ class Probe {
  private:
   bool WaitFor(const std::string& text) {
     std::string seen;
-    auto deadline = Clock::now() + std::chrono::seconds(30);
-    char buffer[4096];
-    while (seen.find(text) == std::string::npos && Clock::now() < deadline) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      ssize_t n = read(fd_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen.append(buffer, static_cast<size_t>(n));
-    }
-    return seen.find(text) != std::string::npos;
+    return WaitForText(fd_, seen, text, 0, std::chrono::seconds(30));
   }
   void Drain(int waitMs) {
     char buffer[4096];

@@ -76,7 +76,7 @@ constexpr int kLineRuns = 15;
 // Waits for text among the bytes that come from now on.
 bool WaitForNewText(int fd, const std::string& text) {
   std::string seen;
-  return WaitForText(fd, text, seen);
+  return WaitForText(fd, seen, text);
 }
 
 // The caller's answer at the rules prompt (N, then Enter, timed from the Enter)

@@ -16,10 +16,11 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config "${LIBRARIES[@]}")
 # whole-process tests run: a headless browser and tidy (the standings page),
 # tmux (a sysop's terminal), the Debian rlogin client (a board's call), strace (a
 # tool killed at each of its writes), binkd (a league's mail), lintian (the
-# package's checks), mmdebstrap (a fresh Debian root for the package) and man
-# (the man page).
+# package's checks), mmdebstrap (a fresh Debian root for the package), man
+# (the man page) and systemd (socket activation and the unit checker, for the
+# door server).
 TEST_PACKAGES=("${TEST_LIBRARIES[@]}" chromium-headless-shell tidy tmux rsh-redone-client strace binkd
-               lintian mmdebstrap man-db)
+               lintian mmdebstrap man-db systemd)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 # The Debian architectures the door is packaged for, and their GNU triplets.

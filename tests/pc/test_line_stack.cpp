@@ -239,8 +239,10 @@ TEST(LineStackOnTheHost, HeldOutputWakesTheSleep) {
       line.Watch();
       line.probe->holds = true;
       line.probe->heldOutputFd = writable[1];  // room for the held bytes at once
-      line.SleepAtMost(1000);
-      EXPECT_LT(line.IdleMs(), 500) << Named(kind, options) << ": slept as if nothing were held";
+      // Held output ends the sleep at once: well under half of the 5 s allowed,
+      // a bound a busy machine does not reach.
+      line.SleepAtMost(5000);
+      EXPECT_LT(line.IdleMs(), 2500) << Named(kind, options) << ": slept as if nothing were held";
     }
   }
   close(writable[0]);

@@ -47,20 +47,6 @@ void PtyProcess::CloseMaster() {
   master_ = -1;
 }
 
-bool WaitForText(int fd, const std::string& text, std::string& seen) {
-  auto deadline = Clock::now() + kGiveUp;
-  while (seen.find(text) == std::string::npos) {
-    if (Clock::now() > deadline) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    seen.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
-}
-
 std::string PrepareDoorDirectory(const std::string& scoreFile) {
   char name[] = "/tmp/zorbella-bench-XXXXXX";
   std::string dir = mkdtemp(name);

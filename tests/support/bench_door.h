@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/descriptor_io.h"
+
 // A child process on an 80x25 pty of its own, started in dir (the current one
 // when dir is empty); it is killed when the object goes.
 class PtyProcess {
@@ -24,10 +26,6 @@ class PtyProcess {
   pid_t pid_ = -1;
   int master_ = -1;
 };
-
-// Reads from fd into seen until text has arrived; false when it does not come
-// within 30 seconds or the far side closes.
-bool WaitForText(int fd, const std::string& text, std::string& seen);
 
 // A new directory under /tmp for a remote caller on COM1: ZORBELL.CFG, DOOR.SYS,
 // the screens, and ZORSCORE.DAT holding scoreFile when it is not empty.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,6 +29,36 @@ double CpuSeconds(pid_t pid) {
   for (int n = 3; n <= 15 && fields >> field; ++n)
     if (n >= 14) ticks += std::stol(field);
   return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double CpuShareBesideASpinner(pid_t pid, std::chrono::milliseconds window) {
+  DoorProcess spinner("/bin/sh", {"-c", "while :; do :; done"}, [] {});
+  double before = CpuSeconds(pid), spinnerBefore = CpuSeconds(spinner.Pid());
+  std::this_thread::sleep_for(window);
+  double used = CpuSeconds(pid) - before, spun = CpuSeconds(spinner.Pid()) - spinnerBefore;
+  if (spun <= 0) return used > 0 ? 1 : 0;
+  return used / spun;
+}
+
+bool SignalPending(pid_t pid, int number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  unsigned long long bit = 1ULL << (number - 1);
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+    if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+  }
+  return false;
+}
+
+bool HasOpen(pid_t pid, const std::string& path) {
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::canonical(path, error);
+  if (error) return false;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::filesystem::path target = std::filesystem::read_symlink(fd.path(), error);
+    if (!error && target == file) return true;
+  }
+  return false;
 }
 
 bool OpenTerminalPty(int& master, int& slave) {

@@ -27,6 +27,15 @@ void BecomeTerminalsProcess(int master, int slave);
 // CPU time (user + system) a process has used so far, in seconds; -1 when it
 // cannot be read.
 double CpuSeconds(pid_t pid);
+// The CPU time a process uses over window as a share of what a process that
+// never rests, started beside it, gets in the same window: near 1 for a program
+// that spins, near 0 for one that waits. Both share the same scheduler, so a
+// loaded machine lowers the two alike instead of failing the test.
+double CpuShareBesideASpinner(pid_t pid, std::chrono::milliseconds window);
+// True while signal number has been sent to the process and not yet taken.
+bool SignalPending(pid_t pid, int number);
+// True while one of the process's descriptors is the file at path.
+bool HasOpen(pid_t pid, const std::string& path);
 
 // The program as a child process; a test that ends early kills it (SIGKILL), so
 // no process outlives its test.

@@ -21,3 +21,17 @@ void Drain(int fd, std::string& into) {
 }
 
 void Send(int fd, const std::string& bytes) { (void)!write(fd, bytes.data(), bytes.size()); }
+
+bool WaitForText(const std::function<bool(std::string&, int)>& read, std::string& seen, const std::string& text,
+                 size_t from, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (seen.find(text, from) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !read(seen, 50)) return false;
+  }
+  return true;
+}
+
+bool WaitForText(int fd, std::string& seen, const std::string& text, size_t from, std::chrono::milliseconds limit) {
+  return WaitForText([fd](std::string& into, int timeoutMs) { return ReadSome(fd, into, timeoutMs); }, seen, text,
+                     from, limit);
+}

@@ -10,6 +10,7 @@
 
 #include "door_calls.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ bool OnPath(const std::string& program) {
 }
 
 TEST(Package, TheDebPlaysAGameFromWhereItUnpacks) {
+  SKIP_UNLESS_INSTALLED("dpkg-deb", "dpkg");
   BuiltDeb built;
   ASSERT_FALSE(built.path.empty());
   TempDirectory work;

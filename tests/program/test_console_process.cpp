@@ -22,6 +22,7 @@
 #include "support/binary_for_anyone.h"
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 #include "support/tmux_terminal.h"
 
 namespace {
@@ -166,6 +167,7 @@ struct AttachedCall {
 };
 
 TEST(ConsoleProcess, TheAttachedScreenShowsTheLocalScreenAndItsStatusLine) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   for (int row = 1; row <= 23; ++row) {
@@ -184,6 +186,7 @@ TEST(ConsoleProcess, TheAttachedScreenShowsTheLocalScreenAndItsStatusLine) {
 }
 
 TEST(ConsoleProcess, F8FromTheAttachedConsoleSendsTheCallerBack) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F8"});
@@ -203,6 +206,7 @@ int ListedMinutesLeft(const std::string& consoleDir) {
 }
 
 TEST(ConsoleProcess, UpFromTheAttachedConsoleGivesFiveMinutes) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   ASSERT_EQ(ListedMinutesLeft(call.ConsoleDir()), 60);
@@ -213,6 +217,7 @@ TEST(ConsoleProcess, UpFromTheAttachedConsoleGivesFiveMinutes) {
 }
 
 TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F10"});
@@ -225,10 +230,8 @@ TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
   call.sysop->SendKeys({"C-]"});
   EXPECT_EQ(call.sysop->WaitForExit(), 0) << "Ctrl-] detaches";
   EXPECT_TRUE(call.door.KeyUntilCallerSees("View the rules?")) << "the chat's end answers no prompt: his key does";
-  double before = CpuSeconds(call.door.Pid());
-  call.door.WaitFor([] { return false; }, seconds(2));
-  double used = CpuSeconds(call.door.Pid()) - before;
-  EXPECT_LT(used, 0.2) << "CPU seconds in 2 s after the console detached";
+  double share = CpuShareBesideASpinner(call.door.Pid(), seconds(2));
+  EXPECT_LT(share, 0.1) << "the door's CPU over 2 s after the console detached, as a share of a spinning process's";
   call.door.Type("y");
   EXPECT_TRUE(call.door.WaitForCaller("]: Y"));
   EXPECT_FALSE(call.door.caller.Shows("Lost Carrier!"));
@@ -240,6 +243,7 @@ TEST(ConsoleProcess, F10ChatsBothWaysAndDetachingMidChatLetsTheCallerPlayOn) {
 // The Esc that ends a chat is the sysop's: the prompt the caller was at still
 // waits for his own key (a chat once ended "Press any key" by itself).
 TEST(ConsoleProcess, TheKeyThatEndsAChatNeverReachesTheCallersPrompt) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);  // at "Press any key to continue"
   call.sysop->SendKeys({"F10"});
@@ -254,6 +258,7 @@ TEST(ConsoleProcess, TheKeyThatEndsAChatNeverReachesTheCallersPrompt) {
 }
 
 TEST(ConsoleProcess, ClosingTheAttachedTerminalMidChatEndsTheChat) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F10"});
@@ -265,6 +270,7 @@ TEST(ConsoleProcess, ClosingTheAttachedTerminalMidChatEndsTheChat) {
 }
 
 TEST(ConsoleProcess, F5RunsAShellOnTheAttachedTerminalAndComesBack) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F5"});
@@ -283,6 +289,7 @@ TEST(ConsoleProcess, F5RunsAShellOnTheAttachedTerminalAndComesBack) {
 }
 
 TEST(ConsoleProcess, DetachingDuringTheShellHangsItUpAndTheCallerPlaysOn) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   call.sysop->SendKeys({"F5"});
@@ -299,6 +306,7 @@ TEST(ConsoleProcess, DetachingDuringTheShellHangsItUpAndTheCallerPlaysOn) {
 }
 
 TEST(ConsoleProcess, ASecondAttachIsRefusedNamingTheNodeAndWatchingIsNot) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   PipedRun second = RunWithPipes({"attach", "--console", call.ConsoleDir()});
@@ -314,6 +322,7 @@ TEST(ConsoleProcess, ASecondAttachIsRefusedNamingTheNodeAndWatchingIsNot) {
 }
 
 TEST(ConsoleProcess, AnotherUsersAttachIsRefused) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   BinaryForAnyone program;
   ASSERT_FALSE(program.Path().empty());
   AttachedCall call;
@@ -383,6 +392,7 @@ TEST(ConsoleProcess, ListShowsEveryRunningDoor) {
 }
 
 TEST(ConsoleProcess, ATerminalBelow80x25IsToldSo) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   TmuxTerminal small(AttachCommand(call.ConsoleDir(), "--watch"), 60, 20);
@@ -589,6 +599,7 @@ TEST(ConsoleProcess, AttachWithBadOptionsOrNoDoorSaysSo) {
 }
 
 TEST(ConsoleProcess, ListShowsWhetherASysopIsAttached) {
+  SKIP_UNLESS_INSTALLED("tmux", "tmux");
   AttachedCall call;
   ASSERT_TRUE(call.ready);
   PipedRun list = RunWithPipes({"attach", "--console", call.ConsoleDir(), "--list"});

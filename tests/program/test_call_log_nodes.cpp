@@ -26,15 +26,6 @@ std::vector<std::string> Split(const std::string& text, char at) {
   return parts;
 }
 
-// Reads the caller's side until text shows, for at most a minute.
-bool WaitForText(int fd, const std::string& text, std::string& seen) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (seen.find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline || !ReadSome(fd, seen, 200)) return false;
-  }
-  return true;
-}
-
 struct NodeDoor {
   int master = -1;
   std::unique_ptr<DoorProcess> door;
@@ -70,7 +61,7 @@ TEST(CallLogNodes, TwentyNodesEndingAtOnceLeaveOneWholeLineEach) {
   }
   for (NodeDoor& node : nodes) {
     std::string seen;
-    ASSERT_TRUE(WaitForText(node.master, "to continue", seen)) << seen;
+    ASSERT_TRUE(WaitForText(node.master, seen, "to continue")) << seen;
   }
   for (NodeDoor& node : nodes) close(node.master);  // every caller hangs up at once
   for (NodeDoor& node : nodes) EXPECT_EQ(node.door->End(), 0);

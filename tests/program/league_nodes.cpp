@@ -62,13 +62,10 @@ std::string LeagueNodes::Digest(const std::string& dir) const {
   return match[1];
 }
 
-// Reads until text has arrived after from; false when the line ended or 20 s passed.
+// Reads the caller's side until text has arrived after from, for at most 20 s.
 static bool WaitFor(CallerSide& caller, std::string& seen, const std::string& text, size_t from = 0) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (seen.find(text, from) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline || !caller.Read(seen, 50)) return false;
-  }
-  return true;
+  auto read = [&caller](std::string& into, int timeoutMs) { return caller.Read(into, timeoutMs); };
+  return WaitForText(read, seen, text, from, std::chrono::seconds(20));
 }
 
 // One call of the caller on the door in doorDir: a whole game, then the league's

@@ -35,9 +35,7 @@ TEST(GettyLine, TheCallersTerminalOnStandardInputNeverBecomesTheSysopsConsole) {
   close(slave);
 
   std::string seen;
-  while (seen.find("ZORBELLA") == std::string::npos && ReadSome(master, seen, 5000)) {
-  }
-  EXPECT_NE(seen.find("ZORBELLA"), std::string::npos) << seen;
+  EXPECT_TRUE(WaitForText(master, seen, "ZORBELLA")) << seen;
   // A curses screen would switch the caller's terminal to its alternate screen.
   EXPECT_EQ(seen.find("\x1b[?1049h"), std::string::npos);
   door.Signal(SIGTERM);

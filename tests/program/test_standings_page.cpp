@@ -9,6 +9,7 @@
 
 #include "door_calls.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ class StandingsPage : public ::testing::Test {
 };
 
 TEST_F(StandingsPage, AHeadlessBrowserRendersBothTablesOnAPhoneSizedScreen) {
+  SKIP_UNLESS_INSTALLED("chromium-headless-shell", "chromium-headless-shell");
   TempDirectory profile;
   PipedRun browser = RunProgramWithPipes(
       "chromium-headless-shell", {"--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile.Path(),
@@ -97,6 +99,7 @@ std::string LayoutAt360(const std::string& page, const std::string& dir) {
 }
 
 TEST(StandingsPageOnAPhone, LongNamesWrapAndEveryNumberStaysVisibleAt360Pixels) {
+  SKIP_UNLESS_INSTALLED("chromium-headless-shell", "chromium-headless-shell");
   TempDirectory dir;
   WriteText(dir.Path() + "/ZORBELL.CFG", ".\r\nA Board\r\n0\r\nNONE\r\nNONE\r\nZORBUL.HTM\r\n");
   WriteText(dir.Path() + "/ZORSCORE.DAT", ScoreRecord("MAXIMILIAN ALEXANDER-SMYT", 32000, 12000, 9999, 9999) +
@@ -123,6 +126,7 @@ TEST(StandingsPageOnAPhone, ItsWinPercentageIsTheRatioItsListIsOrderedBy) {
 }
 
 TEST_F(StandingsPage, TidyFindsNoErrorsOrWarnings) {
+  SKIP_UNLESS_INSTALLED("tidy", "tidy");
   PipedRun tidy = RunProgramWithPipes("tidy", {"-errors", "-q", page});
   EXPECT_EQ(tidy.status, 0) << "tidy (scripts/lib.sh installs it): " << tidy.err;
   EXPECT_EQ(tidy.err, "");

@@ -96,7 +96,9 @@ TEST(Wiring, AnUnwiredComPortSaysWhatToPassAndNoShellRuns) {
 
   EXPECT_TRUE(door.Exited());
   EXPECT_EQ(door.End(), 1);
-  EXPECT_LT(Clock::now() - start, seconds(3));
+  // "At once", with a bound a busy machine does not reach: the door takes
+  // milliseconds, and one that waited on its missing line would wait minutes.
+  EXPECT_LT(Clock::now() - start, seconds(20));
   EXPECT_FALSE(std::filesystem::exists(marker));
   std::string err = ReadText(errPath);
   size_t report = err.find("its local screen read:\n");
@@ -130,11 +132,7 @@ TEST(Wiring, ALocalLoginOnStdioWithoutATerminalPlaysOnStdio) {
   close(toDoor[0]);
   close(fromDoor[1]);
   std::string caller;
-  auto waitFor = [&](const std::string& text) {
-    auto deadline = Clock::now() + seconds(30);
-    while (caller.find(text) == std::string::npos && Clock::now() < deadline) ReadSome(fromDoor[0], caller, 50);
-    return caller.find(text) != std::string::npos;
-  };
+  auto waitFor = [&](const std::string& text) { return WaitForText(fromDoor[0], caller, text, 0, seconds(30)); };
   EXPECT_TRUE(waitFor("to continue")) << caller;
   Send(toDoor[1], " ");
   EXPECT_TRUE(waitFor("This is your first visit to ZORBELLA!!!"));

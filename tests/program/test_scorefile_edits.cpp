@@ -21,9 +21,10 @@
 #include "game/player_records.h"
 #include "game/turns.h"
 #include "records/scorefile.h"
-#include "records_fixture.h"
+#include "records/records_fixture.h"
 #include "support/child_process.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 #include "support/node_processes.h"
 
 namespace {
@@ -287,7 +288,7 @@ TEST_F(KilledTool, AtRandomMomentsItLeavesTheOldFileOrTheNewByteForByte) {
 // truncations, syncs and removals in turn (strace's signal injection), so every
 // step between two changes of the disk is a place it dies at.
 TEST_F(KilledTool, BeforeEachOfItsWritesItLeavesTheOldFileOrTheNewByteForByte) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  SKIP_UNLESS_INSTALLED("strace", "strace");
   WriteScoreFile(old);
   int trials = 0;
   for (const ToolEdit& edit : edits) {
@@ -298,7 +299,7 @@ TEST_F(KilledTool, BeforeEachOfItsWritesItLeavesTheOldFileOrTheNewByteForByte) {
                                          ZORBELLA_BINARY};
         std::vector<std::string> tool = ToolArgs(edit);
         args.insert(args.end(), tool.begin(), tool.end());
-        PipedRun run = RunProgramWithPipes("/usr/bin/strace", args);
+        PipedRun run = RunProgramWithPipes(InstalledProgram("strace"), args);
         bool killed = run.status == 128 + SIGKILL;
         std::string when = "before " + std::string(call) + " number " + std::to_string(n);
         ASSERT_NO_FATAL_FAILURE(ExpectOldOrNew(edit, when));

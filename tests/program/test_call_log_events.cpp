@@ -54,14 +54,6 @@ int ListenOnLoopback(int& port) {
   return fd;
 }
 
-bool WaitForText(int fd, const std::string& text, std::string& seen) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (seen.find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline || !ReadSome(fd, seen, 200)) return false;
-  }
-  return true;
-}
-
 class CallLogEvents : public ::testing::Test {
  protected:
   CallLogEvents() {
@@ -121,7 +113,7 @@ TEST_F(CallLogEvents, ASocketCallCarriesTheCallersAddressAndAKilledDoorLeavesIts
     close(listener);
     ASSERT_GE(caller, 0);
     std::string seen;
-    EXPECT_TRUE(WaitForText(caller, "to continue", seen)) << seen;
+    EXPECT_TRUE(WaitForText(caller, seen, "to continue", 0, std::chrono::seconds(30))) << seen;
     if (kill) door.Signal(SIGKILL);
     close(caller);  // the caller hangs up
     door.End();

@@ -20,18 +20,13 @@
 #include "support/child_process.h"
 #include "support/readme_blocks.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 #include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string BinkdProgram() {
-  for (const char* path : {"/usr/sbin/binkd", "/usr/bin/binkd", "/usr/local/sbin/binkd"})
-    if (access(path, X_OK) == 0) return path;
-  return "";
-}
 
 // A port on loopback nobody listens on now.
 int FreePort() {
@@ -51,8 +46,8 @@ const std::vector<std::string> kTags = {"ALPHA", "BETA", "GAMMA"};
 class BinkdLeague : public ::testing::Test {
  protected:
   void SetUp() override {
-    binkd = BinkdProgram();
-    if (binkd.empty()) GTEST_SKIP() << "binkd is not installed (Debian package binkd)";
+    SKIP_UNLESS_INSTALLED("binkd", "binkd");
+    binkd = InstalledProgram("binkd");
     nodes = std::make_unique<LeagueNodes>(kTags, false);
     ports["hub"] = FreePort();
     for (size_t i = 0; i < kTags.size(); ++i) {

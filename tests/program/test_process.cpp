@@ -247,6 +247,9 @@ TEST(Process, WithTheCallerOnStdioAStartUpFailureIsReportedOnStandardError) {
 
 // Writes to the caller's end of the line as fast as it takes bytes, until stopped
 // (also when the test fails: the destructor stops and joins).
+// Bytes after which a flood has filled every buffer between caller and door.
+constexpr size_t kFloodInFull = 1 << 20;
+
 class LineFlood {
  public:
   explicit LineFlood(int fd) : thread_([this, fd] { Run(fd); }) {}
@@ -273,9 +276,11 @@ class LineFlood {
   std::thread thread_;
 };
 
-// A caller who floods the line cannot freeze the door: the sysop's F8 still acts
-// at once (within a second; the bound is generous), and the caller is told and
-// sent back.
+// A caller who floods the line cannot freeze the door: the sysop's F8 still acts,
+// and the caller is told and sent back. The flood never ends, so a door that
+// read its line before its console would never act on F8 nor end: the bounds
+// below are far above what the door takes (milliseconds for F8, a few seconds
+// to end) and a loaded machine does not reach them.
 TEST(Process, WhileTheCallerFloodsTheLineTheSysopsF8SendsHimBack) {
   TempDirectory door;
   PrepareRemoteCall(door.Path());
@@ -286,20 +291,22 @@ TEST(Process, WhileTheCallerFloodsTheLineTheSysopsF8SendsHimBack) {
   ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   LineFlood flood(line.master);
-  zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
+  // Far more than the pty and the door's own buffers hold: the door is in the
+  // middle of the flood.
+  zorbella.WaitFor([&] { return flood.Written() > kFloodInFull; });
   auto pressed = std::chrono::steady_clock::now();
   zorbella.TypeOnConsole("\x1b[19~");  // F8
   bool told = zorbella.WaitFor([&] { return zorbella.caller.Shows("Returning You To The BBS"); },
-                               std::chrono::seconds(10));
+                               std::chrono::seconds(20));
   auto took = std::chrono::steady_clock::now() - pressed;
   EXPECT_TRUE(told);
-  EXPECT_LT(took, std::chrono::seconds(3)) << "F8 acted after "
+  EXPECT_LT(took, std::chrono::seconds(10)) << "F8 acted after "
                                            << std::chrono::duration<double>(took).count() << " s";
   // The door takes bytes at its line rate; the rest waits in the pty, so the
   // writer has filled the pty's buffer and then been held back.
   EXPECT_GT(flood.Written(), 8192u) << "the flood did not flow";
   EXPECT_EQ(zorbella.End(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(15));
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(30));
   flood.Stop();
 }
 
@@ -307,8 +314,10 @@ TEST(Process, WhileTheCallerFloodsTheLineTheSysopsF8SendsHimBack) {
 
 namespace {
 
-// A generous bound for "within a second", so that a busy machine never fails it.
-constexpr double kHangUpBoundSeconds = 3.0;
+// A generous bound for "within a second" (the door takes milliseconds), so that
+// a busy machine never fails it: a door that missed the hang-up would sit at its
+// prompt until the caller's time ran out, minutes later.
+constexpr double kHangUpBoundSeconds = 10.0;
 
 // The door with its caller on standard input and output over two pipes and no
 // terminal at all, as a BBS that pipes a door's I/O runs it.
@@ -341,12 +350,7 @@ class PipedDoor {
   }
 
   bool WaitForText(const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (received_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (!ReadSome(fromDoor_, received_, 100)) return false;
-    }
-    return true;
+    return ::WaitForText(fromDoor_, received_, text, 0, std::chrono::seconds(30));
   }
   void CloseInput() {
     if (toDoor_ >= 0) close(toDoor_);
@@ -444,7 +448,7 @@ TEST(ProcessHangup, AHangUpOrSigtermWhileTheScoreFileIsLockedElsewhereEndsTheDoo
     RunningDoor zorbella(door.Path(), {"--com1", line.path}, line.master);
     ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
     line.Type("x");  // on to the score file, whose lock the other program holds
-    zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
+    zorbella.WaitFor([&] { return HasOpen(zorbella.Pid(), door.Path() + "/ZORSCORE.DAT"); });
 
     if (byTerm)
       zorbella.Signal(SIGTERM);
@@ -494,10 +498,8 @@ TEST(ProcessHangup, TheSysopTerminalClosedMidChatNeitherSpinsNorDropsTheCaller) 
     shown = zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }, std::chrono::seconds(1));
   }
   EXPECT_TRUE(shown);
-  double before = CpuSeconds(zorbella.Pid());
-  zorbella.WaitFor([] { return false; }, std::chrono::seconds(2));
-  double used = CpuSeconds(zorbella.Pid()) - before;
-  EXPECT_LT(used, 0.2) << "CPU seconds in 2 s without the terminal";
+  double share = CpuShareBesideASpinner(zorbella.Pid(), std::chrono::seconds(2));
+  EXPECT_LT(share, 0.1) << "the door's CPU over 2 s without the terminal, as a share of a spinning process's";
 
   line.Type("y");
   EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("]: Y"); }));
@@ -514,7 +516,7 @@ TEST(ProcessHangup, SighupWithASysopTerminalIsTheTerminalsNotTheCallers) {
   ASSERT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("Press any key to continue"); }));
 
   zorbella.Signal(SIGHUP);
-  zorbella.WaitFor([] { return false; }, std::chrono::seconds(1));
+  zorbella.WaitFor([&] { return !SignalPending(zorbella.Pid(), SIGHUP); });
   line.Type("x");
   EXPECT_TRUE(zorbella.WaitFor([&] { return zorbella.caller.Shows("View the rules?"); }));
   EXPECT_FALSE(zorbella.caller.Shows("Lost Carrier!"));

@@ -328,15 +328,6 @@ TEST(WiringGuide, SynchronetsDoor32SysOfInterceptedIoPlays) {
   EXPECT_EQ(scores.find("PREVIOUS"), std::string::npos);
 }
 
-// Waits until text has arrived after from; false when the line ends or time is up.
-bool WaitForText(int fd, std::string& seen, const std::string& text, size_t from = 0) {
-  auto deadline = Clock::now() + kProcessGiveUpAfter;
-  while (seen.find(text, from) == std::string::npos) {
-    if (Clock::now() > deadline || !ReadSome(fd, seen, 50)) return false;
-  }
-  return true;
-}
-
 // Where the next character shown after pos is: ANSI sequences, blanks and
 // backspaces skipped.
 size_t NextShown(const std::string& seen, size_t pos) {

@@ -28,6 +28,7 @@
 #include "game/player_records.h"
 #include "records/scorefile.h"
 #include "support/door_process.h"
+#include "support/installed_programs.h"
 #include "support/readme_blocks.h"
 
 namespace {
@@ -79,15 +80,6 @@ int Connect(int port) {
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
   close(fd);
   return -1;
-}
-
-// Reads until the text has arrived, the line ends or the time is up.
-bool ReadUntil(int fd, std::string& seen, const std::string& text, std::chrono::seconds limit) {
-  auto deadline = Clock::now() + limit;
-  while (seen.find(text) == std::string::npos) {
-    if (Clock::now() > deadline || !ReadSome(fd, seen, 50)) return seen.find(text) != std::string::npos;
-  }
-  return true;
 }
 
 // Everything the far side sends until it closes (or the time is up).
@@ -215,7 +207,7 @@ struct BoardCall {
 
 void PlayCall(int fd, BoardCall& call) {
   Send(fd, Handshake(call.client, call.server, call.terminal));
-  call.accepted = ReadUntil(fd, call.seen, "Version 2.07", std::chrono::seconds(30)) && call.seen[0] == '\0';
+  call.accepted = WaitForText(fd, call.seen, "Version 2.07", 0, std::chrono::seconds(30)) && call.seen[0] == '\0';
   if (!call.accepted) return;
   PlainCaller caller(fd);
   call.played = PlayOneGame(caller, call.seen);
@@ -280,7 +272,7 @@ TEST(DoorServer, ANodeLockFileThatIsAnotherUsersLinkIsSkippedAndNoted) {
   call.client = "anyone";
   call.server = "[NODEX]Joe";
   Send(pair[0], Handshake(call.client, call.server, call.terminal));
-  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "Version 2.07", std::chrono::seconds(30))) << call.seen;
+  ASSERT_TRUE(WaitForText(pair[0], call.seen, "Version 2.07", 0, std::chrono::seconds(30))) << call.seen;
   EXPECT_NE(NodeHolder(dir.Path(), 2), 0);  // the call is on node 2
   close(pair[0]);
   door->End();
@@ -337,6 +329,7 @@ TEST(DoorServer, WithStandardErrorOnTheConnectionTheCallerGetsOnlyTheRefusal) {
 // The units as installed into a prefix name the program and the state directory
 // under that prefix, and systemd finds nothing wrong with them.
 TEST(DoorServer, TheInstalledUnitsNameTheInstalledProgramAndVerify) {
+  SKIP_UNLESS_INSTALLED("/usr/bin/systemd-analyze", "systemd");
   TempDirectory prefix;
   PipedRun install = RunTool("/usr/bin/cmake", {"--install", ZORBELLA_BUILD_DIR, "--prefix", prefix.Path()});
   ASSERT_EQ(install.status, 0) << install.out;
@@ -367,7 +360,7 @@ void Arrive(int port, BoardCall& call, int& fd) {
   fd = Connect(port);
   if (fd < 0) return;
   Send(fd, Handshake(call.client, call.server, call.terminal));
-  call.accepted = ReadUntil(fd, call.seen, "Version 2.07", std::chrono::seconds(30)) && call.seen[0] == '\0';
+  call.accepted = WaitForText(fd, call.seen, "Version 2.07", 0, std::chrono::seconds(30)) && call.seen[0] == '\0';
 }
 
 // Plays the rest of the game of a caller who has arrived, to the door's end.
@@ -388,6 +381,7 @@ std::string RefusalFor(int port, const std::string& bytes) {
 }
 
 TEST(DoorServer, TheReadmesServerTakesSeveralCallersAtOnceOverTcpAndRefusesAnAddressNotAllowed) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
   ServerDirectory dir;
   int port = FreePort();
   SocketActivatedServer server(dir, port);
@@ -522,7 +516,7 @@ TEST(DoorServer, TheReadmesBoardEntriesCallInAndUtf8CallersSeeTheFrames) {
     ASSERT_NE(handshake.find(c.tag + "Joe Dicer"), std::string::npos) << c.entry;
     Send(pair[0], handshake);
     std::string seen;
-    EXPECT_TRUE(ReadUntil(pair[0], seen, "Version 2.07", std::chrono::seconds(30))) << c.entry << ": " << seen;
+    EXPECT_TRUE(WaitForText(pair[0], seen, "Version 2.07", 0, std::chrono::seconds(30))) << c.entry << ": " << seen;
     EXPECT_EQ(seen.find("\u2554\u2550") != std::string::npos, c.utf8) << c.entry << ": " << seen;
     EXPECT_EQ(seen.find('\xc9') != std::string::npos, !c.utf8) << c.entry;
     close(pair[0]);
@@ -547,6 +541,9 @@ TEST(DoorServer, TheReadmesBoardEntriesCallInAndUtf8CallersSeeTheFrames) {
 }
 
 TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
+  SKIP_UNLESS_INSTALLED("/usr/bin/tmux", "tmux");
+  SKIP_UNLESS_INSTALLED("rsh-redone-rlogin", "rsh-redone-client");
   ServerDirectory dir;
   int port = FreePort();
   SocketActivatedServer server(dir, port);
@@ -570,6 +567,7 @@ TEST(DoorServer, TheDebianRloginClientInTmuxSeesTheTitlePanel) {
 }
 
 TEST(DoorServer, FiftyCallersOfThreeBoardsAtOnceEachRecordInItsBoardNoNodeTwiceNoneLeftHeld) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
   constexpr int kCallers = 50;
   const std::string tags[] = {"AAA", "BBB", "CCC"};
   ServerDirectory dir("AAA - 30 Board A\nBBB - 30 Board B\nCCC pw 30 Board C\nNODES 50\n");
@@ -620,6 +618,7 @@ TEST(DoorServer, FiftyCallersOfThreeBoardsAtOnceEachRecordInItsBoardNoNodeTwiceN
 }
 
 TEST(DoorServer, AKilledDoorsNodeIsFreeAtOnce) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
   ServerDirectory dir;
   int port = FreePort();
   SocketActivatedServer server(dir, port);
@@ -674,13 +673,13 @@ TEST(DoorServer, ALeagueLineRanksAllTheServersBoardsTogether) {
   call.client = "anyone";
   call.server = "[ccc]Joe Dicer";
   Send(pair[0], Handshake(call.client, call.server, call.terminal));
-  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "Version 2.07", std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitForText(pair[0], call.seen, "Version 2.07", 0, std::chrono::seconds(30)));
   PlainCaller caller(pair[0]);
   ASSERT_TRUE(PlayOneGame(caller, call.seen)) << call.seen;
-  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "View League Top 5? [", std::chrono::seconds(20))) << call.seen;
-  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "]: \x1b[0;1;37m", std::chrono::seconds(20))) << call.seen;
+  ASSERT_TRUE(WaitForText(pair[0], call.seen, "View League Top 5? [", 0, std::chrono::seconds(20))) << call.seen;
+  ASSERT_TRUE(WaitForText(pair[0], call.seen, "]: \x1b[0;1;37m", 0, std::chrono::seconds(20))) << call.seen;
   Send(pair[0], "Y\r");
-  ASSERT_TRUE(ReadUntil(pair[0], call.seen, "to continue", std::chrono::seconds(20))) << call.seen;
+  ASSERT_TRUE(WaitForText(pair[0], call.seen, "to continue", 0, std::chrono::seconds(20))) << call.seen;
   Send(pair[0], " ");
   call.seen += ReadToEnd(pair[0]);
   EXPECT_EQ(door->End(pair[0]), 0) << ReadText(errPath);
