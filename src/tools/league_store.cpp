@@ -56,6 +56,14 @@ league::Outcome OfferRegistry(const std::string& text, const league::LeagueConfi
 
 }  // namespace
 
+bool LastGood(const std::string& stateDir, const league::BoardState& board, std::string& text,
+              league::Snapshot& snapshot) {
+  std::string why;
+  if (!board.quarantined || !ReadWholeFile(stateDir + "/GOOD/" + board.snapshot.tag + ".ZLP", text, why)) return false;
+  return league::ReadKeptSnapshot(text, snapshot, why) && snapshot.tag == board.snapshot.tag &&
+         snapshot.epoch == board.snapshot.epoch && snapshot.sequence < board.snapshot.sequence;
+}
+
 FileKind KindOf(const std::string& text) {
   if (league::LooksLikeSnapshot(text)) return FileKind::kSnapshot;
   if (league::LooksLikeRegistry(text)) return FileKind::kRegistry;
@@ -75,7 +83,11 @@ league::Outcome OfferFile(const std::string& text, const league::LeagueConfig& c
   league::Snapshot snapshot;
   std::string why;
   if (!league::ReadSnapshot(text, snapshot, why)) return {league::Verdict::kRefused, why};
+  auto before = held.state.Boards().find(snapshot.tag);
+  bool heldGood = before != held.state.Boards().end() && !before->second.quarantined;
+  std::string previous = heldGood ? held.texts[snapshot.tag] : std::string();
   league::Outcome outcome = held.state.Offer(snapshot, held.registry, arrivedAt);
+  if (outcome.verdict == league::Verdict::kQuarantined && heldGood) held.lastGood[snapshot.tag] = previous;
   if (outcome.verdict == league::Verdict::kMerged || outcome.verdict == league::Verdict::kQuarantined) {
     held.texts[snapshot.tag] = text;
     held.changed.insert(snapshot.tag);
@@ -127,6 +139,9 @@ bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::st
   if (held.registryChanged && !WriteFileByRename(stateDir + kRegistryFile, held.registryText, why)) return false;
   for (const std::string& tag : held.changed)
     if (!WriteFileByRename(stateDir + "/BOARDS/" + tag + ".ZLP", held.texts.at(tag), why)) return false;
+  if (!held.lastGood.empty() && !MakeDirectory(stateDir + "/GOOD", why)) return false;
+  for (const auto& [tag, text] : held.lastGood)
+    if (!WriteFileByRename(stateDir + "/GOOD/" + tag + ".ZLP", text, why)) return false;
   return WriteFileByRename(stateDir + kHeardFile, HeardText(held.state), why);
 }
 
