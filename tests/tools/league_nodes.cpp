@@ -20,19 +20,21 @@ std::string PrintedKey(const std::string& keygenOutput) {
 LeagueNodes::LeagueNodes(const std::vector<std::string>& boardTags, bool directBoxes)
     : tags(boardTags), direct_(directBoxes) {
   std::filesystem::create_directories(Hub());
-  std::string coordinator = PrintedKey(League(Hub(), {"keygen", "ZORCOORD.KEY"}).out);
+  coordinator_ = PrintedKey(League(Hub(), {"keygen", "ZORCOORD.KEY"}).out);
   WriteText(Hub() + "/ZORLEAG.CFG",
-            "LEAGUE ZORLEAGUE-2027\nCOORDINATOR " + coordinator + "\nMEMBERS boxes\nSTATE STATE\n");
+            "LEAGUE ZORLEAGUE-2027\nCOORDINATOR " + coordinator_ + "\nMEMBERS boxes\nSTATE STATE\n");
   int node = 1;
-  for (const std::string& tag : tags) {
-    std::filesystem::create_directories(Board(tag));
-    keys_[tag] = PrintedKey(League(Board(tag), {"keygen"}).out);
-    EXPECT_EQ(League(Hub(), {"registry", "add", tag, keys_[tag], "2:250/" + std::to_string(node++)}).status, 0);
-    WriteText(Board(tag) + "/ZORLEAG.CFG", "LEAGUE ZORLEAGUE-2027\nBOARD " + tag + "\nCOORDINATOR " + coordinator +
-                                               "\nOUTBOX " + Outbox(tag) + "\nINBOX " + Inbox(tag) +
-                                               "\nBULLETIN ZORLEAG.TXT\nANSI ZORLEAG.ANS\nPAGE ZORLEAG.HTM\n");
-  }
+  for (const std::string& tag : tags) AddBoard(tag, "2:250/" + std::to_string(node++));
   EXPECT_EQ(League(Hub(), {"registry", "sign"}).status, 0);
+}
+
+void LeagueNodes::AddBoard(const std::string& tag, const std::string& address) {
+  std::filesystem::create_directories(Board(tag));
+  keys_[tag] = PrintedKey(League(Board(tag), {"keygen"}).out);
+  EXPECT_EQ(League(Hub(), {"registry", "add", tag, keys_[tag], address}).status, 0);
+  WriteText(Board(tag) + "/ZORLEAG.CFG", "LEAGUE ZORLEAGUE-2027\nBOARD " + tag + "\nCOORDINATOR " + coordinator_ +
+                                             "\nOUTBOX " + Outbox(tag) + "\nINBOX " + Inbox(tag) +
+                                             "\nBULLETIN ZORLEAG.TXT\nANSI ZORLEAG.ANS\nPAGE ZORLEAG.HTM\n");
 }
 
 std::string LeagueNodes::Outbox(const std::string& tag) const {

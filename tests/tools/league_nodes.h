@@ -26,6 +26,11 @@ class LeagueNodes {
   std::string HubIn(const std::string& tag) const { return Hub() + "/boxes/" + tag + "/in"; }
   std::string HubOut(const std::string& tag) const { return Hub() + "/boxes/" + tag + "/out"; }
   std::string PublicKey(const std::string& tag) const { return keys_.at(tag); }
+  std::string CoordinatorKey() const { return coordinator_; }
+
+  // A board of its own directory: its key, its place in the hub's registry
+  // (unsigned until "registry sign"), its ZORLEAG.CFG.
+  void AddBoard(const std::string& tag, const std::string& address);
 
   // zorbella league --dir DIR --log DIR/league.log ARGS.
   PipedRun League(const std::string& dir, std::vector<std::string> args) const;
@@ -39,6 +44,7 @@ class LeagueNodes {
 
  private:
   bool direct_;
+  std::string coordinator_;
   std::map<std::string, std::string> keys_;
 };
 

@@ -8,6 +8,8 @@
 #include "door_calls.h"
 #include "league_nodes.h"
 #include "league/league_config.h"
+#include "league/snapshot.h"
+#include "league/packet_text.h"
 #include "support/readme_blocks.h"
 #include "support/text_files.h"
 
@@ -131,6 +133,37 @@ TEST_F(League, ASuspendedBoardIsHiddenEverywhere) {
   EXPECT_NE(status.out.find("registry 2"), std::string::npos) << status.out;
   EXPECT_NE(status.out.find(" suspended\n"), std::string::npos) << status.out;
   EXPECT_EQ(ReadText(nodes.Board("ALPHA") + "/ZORLEAG.TXT").find("@BETA"), std::string::npos);
+}
+
+// A board that joins after another was quarantined is given the quarantined
+// board's last good snapshot before the quarantined one, so it hides the board
+// as the others do instead of showing the counts that went down.
+TEST_F(League, ABoardJoiningLaterHidesAQuarantinedBoardAsTheOthersDo) {
+  nodes.Round();
+  league::Snapshot next;
+  std::string why;
+  ASSERT_TRUE(league::ReadSnapshot(ReadText(nodes.Board("ALPHA") + "/LEAGUE/OWN.ZLP"), next, why)) << why;
+  next.sequence += 1;
+  next.rows[0].won -= 1;  // within the epoch: a count going down
+  std::string key = ReadText(nodes.Board("ALPHA") + "/ZORLEAG.KEY");
+  auto secret = league::BytesOfHex(key.substr(key.find("secret ") + 7, 128));
+  ASSERT_TRUE(secret.has_value()) << key;
+  WriteText(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp", league::SnapshotText(next, *secret));
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"relay"}).status, 0);
+  ASSERT_EQ(nodes.League(nodes.Board("BETA"), {"toss"}).status, 0);
+  nodes.AddBoard("DELTA", "2:250/9");
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "sign"}).status, 0);
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"relay"}).status, 0);
+  EXPECT_EQ(FilesIn(nodes.Inbox("DELTA")), 5u);  // the registry, BETA, GAMMA, ALPHA's last good and its latest
+  PipedRun toss = nodes.League(nodes.Board("DELTA"), {"toss"});
+  ASSERT_EQ(toss.status, 0) << toss.err;
+  PipedRun status = nodes.League(nodes.Board("DELTA"), {"status"});
+  EXPECT_NE(status.out.find("ALPHA        1        2       1 "), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("quarantined: player 1 has a count that went down within epoch 1"), std::string::npos)
+      << status.out;
+  EXPECT_EQ(nodes.Digest(nodes.Board("DELTA")), nodes.Digest(nodes.Board("BETA")));
+  EXPECT_EQ(nodes.Digest(nodes.Hub()), nodes.Digest(nodes.Board("BETA")));
+  EXPECT_EQ(ReadText(nodes.Board("DELTA") + "/ZORLEAG.TXT").find("@ALPHA"), std::string::npos);
 }
 
 TEST_F(League, ErrorsNameTheFileAndTheCause) {
