@@ -1,0 +1,126 @@
+// A door server's boards as members of a league by mail: each board its own
+// member with its own tag and key, the server's one ZORLEAG.CFG naming them,
+// one pair of boxes for the server's link to the hub. A caller plays on one
+// board through the real door server; the snapshots reach another member.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "door_calls.h"
+#include "league_nodes.h"
+#include "support/door_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// Reads until the text has arrived; false when the line ended or 20 s passed.
+bool ReadUntil(int fd, std::string& seen, const std::string& text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !ReadSome(fd, seen, 50)) return false;
+  }
+  return true;
+}
+
+// One caller of the board tag on the door server in dir over a socket pair:
+// a whole game, the league's Top 5 looked at. Returns the door's exit status.
+int PlayOnServer(const std::string& dir, const std::string& tag, const std::string& name, std::string& seen) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(pair[1], 0);
+    dup2(pair[1], 1);
+  });
+  close(pair[1]);
+  Send(pair[0], "\0anyone\0["s + tag + "]" + name + "\0ansi/2400\0"s);
+  PlainCaller caller(pair[0]);
+  bool played = ReadUntil(pair[0], seen, "Version 2.07") && PlayOneGame(caller, seen) &&
+                ReadUntil(pair[0], seen, "View League Top 5? [") && ReadUntil(pair[0], seen, "]: \x1b[0;1;37m");
+  if (played) Send(pair[0], "Y\r");
+  played = played && ReadUntil(pair[0], seen, "to continue");
+  if (played) Send(pair[0], " ");
+  int status = door.End(pair[0], &seen);
+  close(pair[0]);
+  return played ? status : -1;
+}
+
+TEST(LeagueServer, ADoorServersBoardsEachSendAsTheirOwnMemberThroughOneLink) {
+  LeagueNodes nodes({"ALPHA"});
+  std::string server = nodes.Root() + "/server";
+  fs::create_directories(server + "/BOARDS/SRVB");
+  CopyScreens(server);
+  WriteText(server + "/ZORHOST.CFG", "SRVA - 60 Board A\nSRVB - 60 Board B\n");
+  WriteText(server + "/BOARDS/SRVB/ZORSCORE.DAT", ScoreRecord("Ann", 7, 1, 0, 900));
+  for (const char* tag : {"SRVA", "SRVB"}) {
+    fs::create_directories(server + "/BOARDS/" + tag);
+    std::string key = PrintedKey(nodes.League(server + "/BOARDS/" + tag, {"keygen"}).out);
+    ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "add", tag, key, "2:250/20"}).status, 0);
+  }
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "sign"}).status, 0);
+  WriteText(server + "/ZORLEAG.CFG", "LEAGUE ZORLEAGUE-2027\nBOARDS SRVA SRVB\nCOORDINATOR " + nodes.CoordinatorKey() +
+                                         "\nOUTBOX " + nodes.HubIn("SRVA") + "\nINBOX " + nodes.HubOut("SRVA") +
+                                         "\nBULLETIN ZORLEAG.TXT\nANSI ZORLEAG.ANS\nPAGE ZORLEAG.HTM\n");
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"relay"}).status, 0);
+  ASSERT_EQ(nodes.League(server, {"toss"}).status, 0);
+
+  std::string seen;
+  ASSERT_EQ(PlayOnServer(server, "srva", "Joe Dicer", seen), 0) << seen;
+  EXPECT_NE(seen.find("ZORLEAGUE-2027 league as of "), std::string::npos) << seen;
+  EXPECT_TRUE(fs::exists(nodes.HubIn("SRVA") + "/SRVA-1-1.zlp"));
+  PipedRun send = nodes.League(server, {"send", "--board", "SRVB"});
+  ASSERT_EQ(send.status, 0) << send.err;
+  EXPECT_TRUE(fs::exists(nodes.HubIn("SRVA") + "/SRVB-1-1.zlp"));
+  nodes.Round();
+  ASSERT_EQ(nodes.League(server, {"toss"}).status, 0);
+
+  PipedRun status = nodes.League(nodes.Board("ALPHA"), {"status"});
+  EXPECT_NE(status.out.find("SRVA         1        1       1 "), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("SRVB         1        1       1 "), std::string::npos) << status.out;
+  std::string bulletin = ReadText(nodes.Board("ALPHA") + "/ZORLEAG.TXT");
+  EXPECT_NE(bulletin.find("  1  Ann@SRVB "), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("Joe Dicer@SRVA"), std::string::npos) << bulletin;
+  EXPECT_EQ(ReadText(server + "/ZORLEAG.TXT"), bulletin);
+  EXPECT_EQ(nodes.Digest(server), nodes.Digest(nodes.Board("ALPHA")));
+  EXPECT_EQ(nodes.Digest(nodes.Hub()), nodes.Digest(nodes.Board("ALPHA")));
+  // The server's link is SRVA's boxes; its own boards' snapshots never come back.
+  EXPECT_FALSE(fs::exists(nodes.Hub() + "/boxes/SRVB"));
+  std::string log = ReadText(server + "/league.log");
+  EXPECT_EQ(log.find("SRVA-"), std::string::npos) << log;
+}
+
+// A board the server's ZORLEAG.CFG does not name plays as before: no league
+// offer, nothing sent.
+TEST(LeagueServer, ABoardBoardsDoesNotNameIsNoMember) {
+  LeagueNodes nodes({"ALPHA"});
+  std::string server = nodes.Root() + "/server";
+  fs::create_directories(server);
+  CopyScreens(server);
+  WriteText(server + "/ZORHOST.CFG", "SRVA - 60 Board A\nSRVC - 60 Board C\n");
+  WriteText(server + "/ZORLEAG.CFG", "LEAGUE ZORLEAGUE-2027\nBOARDS SRVA\nCOORDINATOR " + nodes.CoordinatorKey() +
+                                         "\nOUTBOX out\nINBOX in\n");
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
+    if (chdir(server.c_str()) != 0) _exit(126);
+    dup2(pair[1], 0);
+    dup2(pair[1], 1);
+  });
+  close(pair[1]);
+  Send(pair[0], "\0anyone\0[srvc]Joe Dicer\0ansi/2400\0"s);
+  std::string seen;
+  PlainCaller caller(pair[0]);
+  EXPECT_TRUE(ReadUntil(pair[0], seen, "Version 2.07") && PlayOneGame(caller, seen)) << seen;
+  EXPECT_EQ(door.End(pair[0], &seen), 0);
+  close(pair[0]);
+  EXPECT_EQ(seen.find("View League"), std::string::npos) << seen;
+  EXPECT_FALSE(fs::exists(server + "/out"));
+  EXPECT_FALSE(fs::exists(server + "/LEAGUE"));
+}
+
+}  // namespace
