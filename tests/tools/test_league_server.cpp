@@ -12,6 +12,7 @@
 #include "door_calls.h"
 #include "league_nodes.h"
 #include "support/door_process.h"
+#include "support/readme_blocks.h"
 
 namespace {
 
@@ -51,47 +52,56 @@ int PlayOnServer(const std::string& dir, const std::string& tag, const std::stri
 }
 
 TEST(LeagueServer, ADoorServersBoardsEachSendAsTheirOwnMemberThroughOneLink) {
-  LeagueNodes nodes({"ALPHA"});
+  LeagueNodes nodes({"GAMMA"});
   std::string server = nodes.Root() + "/server";
-  fs::create_directories(server + "/BOARDS/SRVB");
+  fs::create_directories(server + "/BOARDS/BETA");
   CopyScreens(server);
-  WriteText(server + "/ZORHOST.CFG", "SRVA - 60 Board A\nSRVB - 60 Board B\n");
-  WriteText(server + "/BOARDS/SRVB/ZORSCORE.DAT", ScoreRecord("Ann", 7, 1, 0, 900));
-  for (const char* tag : {"SRVA", "SRVB"}) {
+  WriteText(server + "/ZORHOST.CFG", "ALPHA - 60 Board A\nBETA - 60 Board B\n");
+  WriteText(server + "/BOARDS/BETA/ZORSCORE.DAT", ScoreRecord("Ann", 7, 1, 0, 900));
+  for (const char* tag : {"ALPHA", "BETA"}) {
     fs::create_directories(server + "/BOARDS/" + tag);
     std::string key = PrintedKey(nodes.League(server + "/BOARDS/" + tag, {"keygen"}).out);
     ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "add", tag, key, "2:250/20"}).status, 0);
   }
   ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "sign"}).status, 0);
-  WriteText(server + "/ZORLEAG.CFG", "LEAGUE ZORLEAGUE-2027\nBOARDS SRVA SRVB\nCOORDINATOR " + nodes.CoordinatorKey() +
-                                         "\nOUTBOX " + nodes.HubIn("SRVA") + "\nINBOX " + nodes.HubOut("SRVA") +
-                                         "\nBULLETIN ZORLEAG.TXT\nANSI ZORLEAG.ANS\nPAGE ZORLEAG.HTM\n");
+  // The README's ZORLEAG.CFG of a door server, its key and boxes this league's.
+  std::string config;
+  for (const std::string& line : ReadmeBlock("league", "server-ZORLEAG.CFG")) {
+    std::string keyword = line.substr(0, line.find(' '));
+    config += keyword == "COORDINATOR" ? "COORDINATOR " + nodes.CoordinatorKey()
+              : keyword == "OUTBOX"    ? "OUTBOX " + nodes.HubIn("ALPHA")
+              : keyword == "INBOX"     ? "INBOX " + nodes.HubOut("ALPHA")
+                                       : line;
+    config += "\n";
+  }
+  ASSERT_NE(config.find("BOARDS ALPHA BETA\n"), std::string::npos) << config;
+  WriteText(server + "/ZORLEAG.CFG", config);
   ASSERT_EQ(nodes.League(nodes.Hub(), {"relay"}).status, 0);
   ASSERT_EQ(nodes.League(server, {"toss"}).status, 0);
 
   std::string seen;
-  ASSERT_EQ(PlayOnServer(server, "srva", "Joe Dicer", seen), 0) << seen;
+  ASSERT_EQ(PlayOnServer(server, "alpha", "Joe Dicer", seen), 0) << seen;
   EXPECT_NE(seen.find("ZORLEAGUE-2027 league as of "), std::string::npos) << seen;
-  EXPECT_TRUE(fs::exists(nodes.HubIn("SRVA") + "/SRVA-1-1.zlp"));
-  PipedRun send = nodes.League(server, {"send", "--board", "SRVB"});
+  EXPECT_TRUE(fs::exists(nodes.HubIn("ALPHA") + "/ALPHA-1-1.zlp"));
+  PipedRun send = nodes.League(server, {"send", "--board", "BETA"});
   ASSERT_EQ(send.status, 0) << send.err;
-  EXPECT_TRUE(fs::exists(nodes.HubIn("SRVA") + "/SRVB-1-1.zlp"));
+  EXPECT_TRUE(fs::exists(nodes.HubIn("ALPHA") + "/BETA-1-1.zlp"));
   nodes.Round();
   ASSERT_EQ(nodes.League(server, {"toss"}).status, 0);
 
-  PipedRun status = nodes.League(nodes.Board("ALPHA"), {"status"});
-  EXPECT_NE(status.out.find("SRVA         1        1       1 "), std::string::npos) << status.out;
-  EXPECT_NE(status.out.find("SRVB         1        1       1 "), std::string::npos) << status.out;
-  std::string bulletin = ReadText(nodes.Board("ALPHA") + "/ZORLEAG.TXT");
-  EXPECT_NE(bulletin.find("  1  Ann@SRVB "), std::string::npos) << bulletin;
-  EXPECT_NE(bulletin.find("Joe Dicer@SRVA"), std::string::npos) << bulletin;
+  PipedRun status = nodes.League(nodes.Board("GAMMA"), {"status"});
+  EXPECT_NE(status.out.find("ALPHA        1        1       1 "), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("BETA         1        1       1 "), std::string::npos) << status.out;
+  std::string bulletin = ReadText(nodes.Board("GAMMA") + "/ZORLEAG.TXT");
+  EXPECT_NE(bulletin.find("  1  Ann@BETA "), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("Joe Dicer@ALPHA"), std::string::npos) << bulletin;
   EXPECT_EQ(ReadText(server + "/ZORLEAG.TXT"), bulletin);
-  EXPECT_EQ(nodes.Digest(server), nodes.Digest(nodes.Board("ALPHA")));
-  EXPECT_EQ(nodes.Digest(nodes.Hub()), nodes.Digest(nodes.Board("ALPHA")));
-  // The server's link is SRVA's boxes; its own boards' snapshots never come back.
-  EXPECT_FALSE(fs::exists(nodes.Hub() + "/boxes/SRVB"));
+  EXPECT_EQ(nodes.Digest(server), nodes.Digest(nodes.Board("GAMMA")));
+  EXPECT_EQ(nodes.Digest(nodes.Hub()), nodes.Digest(nodes.Board("GAMMA")));
+  // The server's link is ALPHA's boxes; its own boards' snapshots never come back.
+  EXPECT_FALSE(fs::exists(nodes.Hub() + "/boxes/BETA"));
   std::string log = ReadText(server + "/league.log");
-  EXPECT_EQ(log.find("SRVA-"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ALPHA-"), std::string::npos) << log;
 }
 
 // A board the server's ZORLEAG.CFG does not name plays as before: no league
