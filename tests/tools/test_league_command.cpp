@@ -211,3 +211,40 @@ TEST(LeagueReadme, TheExampleZorleagCfgReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A door server's ZORLEAG.CFG names its boards; each board then has its key
+// under BOARDS/TAG/ and its own last snapshot in the shared state.
+TEST(LeagueReadme, TheDoorServersZorleagCfgNamesItsBoards) {
+  std::string text;
+  for (const std::string& line : ReadmeBlock("league", "server-ZORLEAG.CFG")) text += line + "\n";
+  league::LeagueConfig config;
+  std::string problem;
+  ASSERT_TRUE(league::ParseLeagueConfig(text, config, problem)) << problem;
+  EXPECT_EQ(config.boards, (std::vector<std::string>{"ALPHA", "BETA"}));
+  league::LeagueConfig beta = league::ForBoard(config, "BETA");
+  EXPECT_EQ(beta.tag, "BETA");
+  EXPECT_EQ(beta.keyFile, "BOARDS/BETA/ZORLEAG.KEY");
+  EXPECT_EQ(beta.ownSnapshot, "OWN-BETA.ZLP");
+  EXPECT_TRUE(league::NamesBoard(config, "ALPHA"));
+  EXPECT_FALSE(league::NamesBoard(config, "GAMMA"));
+}
+
+TEST(LeagueConfig, BoardsLinesThatCannotBeUsedNameTheirLine) {
+  const std::string head =
+      "LEAGUE L\nCOORDINATOR " + std::string(64, 'a') + "\nOUTBOX out\nINBOX in\n";
+  const std::pair<const char*, const char*> cases[] = {
+      {"BOARDS ALPHA ALPHA\n", "line 5: BOARDS names board tags of 1 to 8 letters or digits, each once"},
+      {"BOARDS ALPHA TOOLONGTAG\n", "line 5: BOARDS names board tags"},
+      {"BOARDS ALPHA\nBOARD BETA\n", "BOARD is one board's, BOARDS a door server's: give one of them"},
+  };
+  for (const auto& [lines, says] : cases) {
+    league::LeagueConfig config;
+    std::string problem;
+    EXPECT_FALSE(league::ParseLeagueConfig(head + lines, config, problem)) << lines;
+    EXPECT_EQ(problem.find(says), 0u) << problem;
+  }
+}
+
+}  // namespace
