@@ -12,14 +12,12 @@
 #include "door_calls.h"
 #include "league_nodes.h"
 #include "support/door_process.h"
-#include "support/readme_blocks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-// Reads until the text has arrived; false when the line ended or 20 s passed.
 bool ReadUntil(int fd, std::string& seen, const std::string& text) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (seen.find(text) == std::string::npos) {
@@ -28,59 +26,16 @@ bool ReadUntil(int fd, std::string& seen, const std::string& text) {
   return true;
 }
 
-// One caller of the board tag on the door server in dir over a socket pair:
-// a whole game, the league's Top 5 looked at. Returns the door's exit status.
-int PlayOnServer(const std::string& dir, const std::string& tag, const std::string& name, std::string& seen) {
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-  DoorProcess door(ZORBELLA_BINARY, {"--com1", "stdio,rlogin"}, [&] {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    dup2(pair[1], 0);
-    dup2(pair[1], 1);
-  });
-  close(pair[1]);
-  Send(pair[0], "\0anyone\0["s + tag + "]" + name + "\0ansi/2400\0"s);
-  PlainCaller caller(pair[0]);
-  bool played = ReadUntil(pair[0], seen, "Version 2.07") && PlayOneGame(caller, seen) &&
-                ReadUntil(pair[0], seen, "View League Top 5? [") && ReadUntil(pair[0], seen, "]: \x1b[0;1;37m");
-  if (played) Send(pair[0], "Y\r");
-  played = played && ReadUntil(pair[0], seen, "to continue");
-  if (played) Send(pair[0], " ");
-  int status = door.End(pair[0], &seen);
-  close(pair[0]);
-  return played ? status : -1;
-}
-
 TEST(LeagueServer, ADoorServersBoardsEachSendAsTheirOwnMemberThroughOneLink) {
   LeagueNodes nodes({"GAMMA"});
-  std::string server = nodes.Root() + "/server";
-  fs::create_directories(server + "/BOARDS/BETA");
-  CopyScreens(server);
-  WriteText(server + "/ZORHOST.CFG", "ALPHA - 60 Board A\nBETA - 60 Board B\n");
+  std::string server = nodes.AddServer("server", {"ALPHA", "BETA"}, "2:250/20", nodes.HubIn("ALPHA"), nodes.HubOut("ALPHA"));
   WriteText(server + "/BOARDS/BETA/ZORSCORE.DAT", ScoreRecord("Ann", 7, 1, 0, 900));
-  for (const char* tag : {"ALPHA", "BETA"}) {
-    fs::create_directories(server + "/BOARDS/" + tag);
-    std::string key = PrintedKey(nodes.League(server + "/BOARDS/" + tag, {"keygen"}).out);
-    ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "add", tag, key, "2:250/20"}).status, 0);
-  }
   ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "sign"}).status, 0);
-  // The README's ZORLEAG.CFG of a door server, its key and boxes this league's.
-  std::string config;
-  for (const std::string& line : ReadmeBlock("league", "server-ZORLEAG.CFG")) {
-    std::string keyword = line.substr(0, line.find(' '));
-    config += keyword == "COORDINATOR" ? "COORDINATOR " + nodes.CoordinatorKey()
-              : keyword == "OUTBOX"    ? "OUTBOX " + nodes.HubIn("ALPHA")
-              : keyword == "INBOX"     ? "INBOX " + nodes.HubOut("ALPHA")
-                                       : line;
-    config += "\n";
-  }
-  ASSERT_NE(config.find("BOARDS ALPHA BETA\n"), std::string::npos) << config;
-  WriteText(server + "/ZORLEAG.CFG", config);
   ASSERT_EQ(nodes.League(nodes.Hub(), {"relay"}).status, 0);
   ASSERT_EQ(nodes.League(server, {"toss"}).status, 0);
 
   std::string seen;
-  ASSERT_EQ(PlayOnServer(server, "alpha", "Joe Dicer", seen), 0) << seen;
+  ASSERT_EQ(PlayALeagueCallOnServer(server, "alpha", "Joe Dicer", seen), 0) << seen;
   EXPECT_NE(seen.find("ZORLEAGUE-2027 league as of "), std::string::npos) << seen;
   EXPECT_TRUE(fs::exists(nodes.HubIn("ALPHA") + "/ALPHA-1-1.zlp"));
   PipedRun send = nodes.League(server, {"send", "--board", "BETA"});
