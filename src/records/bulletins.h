@@ -6,8 +6,10 @@
 
 #include "records/standings_model.h"
 
-// Each bulletin of the standings given, or of the records now in the file.
-void WritePlainBulletin(const std::string& path, const Standings& standings);
-void WriteAnsiBulletin(const std::string& path, const Standings& standings);
+// Each bulletin of the standings given, or of the records now in the file. The
+// banner line carries the title (the game's name, or a league's).
+inline constexpr char kBulletinTitle[] = "ZORBELLA";
+void WritePlainBulletin(const std::string& path, const Standings& standings, const std::string& title = kBulletinTitle);
+void WriteAnsiBulletin(const std::string& path, const Standings& standings, const std::string& title = kBulletinTitle);
 void WritePlainBulletin(const std::string& path);
 void WriteAnsiBulletin(const std::string& path);

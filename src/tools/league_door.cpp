@@ -231,7 +231,7 @@ bool QuickExit(const DoorLeague& door, const std::string& records, std::string& 
   league::LeagueFiles files;
   return tools::LeagueFilesOf(door.dir, door.config, files, why) &&
          tools::WriteLeagueFilesOf(files, league::CandidateStandings(top),
-                                   league::CandidatesHeading(door.config.league, top), why);
+                                   league::CandidatesHeading(door.config.league, top), door.config.league, why);
 }
 
 bool TakeOwnSnapshot(const DoorLeague& door, std::string& why) {

@@ -161,9 +161,9 @@ bool LeagueFilesOf(const std::string& dir, const league::LeagueConfig& config, l
 }
 
 bool WriteLeagueFilesOf(const league::LeagueFiles& files, const Standings& standings, const std::string& heading,
-                        std::string& why) {
+                        const std::string& league, std::string& why) {
   try {
-    league::WriteLeagueFiles(files, standings, heading);
+    league::WriteLeagueFiles(files, standings, heading, league);
   } catch (const pc::RuntimeError& error) {
     why = "the league's bulletins or page: error " + std::to_string(error.number) +
           (error.detail.empty() ? "" : ": " + error.detail);
@@ -180,7 +180,7 @@ bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& conf
   league::LeagueFiles files;
   return LeagueFilesOf(dir, config, files, why) &&
          WriteLeagueFilesOf(files, league::LeagueStandings(held.state, held.registry),
-                            league::LeagueHeading(held.state, held.registry), why);
+                            league::LeagueHeading(held.state, held.registry), config.league, why);
 }
 
 }  // namespace tools

@@ -65,6 +65,6 @@ bool LeagueFilesOf(const std::string& dir, const league::LeagueConfig& config, l
                    std::string& why);
 // Writes them from the standings given; run-time errors become why.
 bool WriteLeagueFilesOf(const league::LeagueFiles& files, const Standings& standings, const std::string& heading,
-                        std::string& why);
+                        const std::string& league, std::string& why);
 
 }  // namespace tools

@@ -72,6 +72,20 @@ TEST_F(League, EveryNodeEndsWithOneLeagueAndTheSameBulletins) {
   EXPECT_NE(status.out.find("BETA         1        1       2 "), std::string::npos) << status.out;
 }
 
+// The league's bulletins say whose they are where a board's carry the game's
+// name: the league's id in the middle of the same 70-column banner.
+TEST_F(League, TheLeaguesBulletinsCarryTheLeaguesNameInTheirBanner) {
+  nodes.Round();
+  std::string bar(23, '-');
+  EXPECT_EQ(ReadText(nodes.Board("ALPHA") + "/ZORLEAG.TXT").rfind("\x0c\r\n     " + bar + " ZORLEAGUE-2027 league " + bar + "\r\n\r\n", 0),
+            0u);
+  std::string left = std::string(7, '\xb0') + std::string(7, '\xb1') + std::string(7, '\xb2');
+  std::string right(left.rbegin(), left.rend());
+  EXPECT_EQ(ReadText(nodes.Board("ALPHA") + "/ZORLEAG.ANS")
+                .rfind("\x1b[2J     \x1b[0;1;31m" + left + "\x1b[0;1;36m ZORLEAGUE-2027 league \x1b[0;1;31m" + right + "\r\n", 0),
+            0u);
+}
+
 TEST_F(League, OnlyTheNewestUnsentSnapshotWaitsInTheOutbox) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(nodes.League(nodes.Board("ALPHA"), {"send"}).status, 0);
   EXPECT_EQ(FilesIn(nodes.Outbox("ALPHA")), 1u);
