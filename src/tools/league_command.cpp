@@ -3,6 +3,7 @@
 #include "tools/league_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -115,11 +116,12 @@ bool BoardsOf(const Invocation& run, std::vector<league::LeagueConfig>& boards, 
     boards = {run.config};
     return true;
   }
+  std::string only = run.flags.count("--board") == 0 ? "" : run.flags.at("--board");
+  for (char& ch : only) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   for (const std::string& tag : run.config.boards)
-    if (run.flags.count("--board") == 0 || run.flags.at("--board") == tag)
-      boards.push_back(league::ForBoard(run.config, tag));
+    if (only.empty() || only == tag) boards.push_back(league::ForBoard(run.config, tag));
   if (!boards.empty()) return true;
-  why = run.Path(kConfigFile) + ": BOARDS does not name " + run.flags.at("--board");
+  why = run.Path(kConfigFile) + ": BOARDS does not name " + only;
   return false;
 }
 

@@ -38,7 +38,10 @@ TEST(LeagueServer, ADoorServersBoardsEachSendAsTheirOwnMemberThroughOneLink) {
   ASSERT_EQ(PlayALeagueCallOnServer(server, "alpha", "Joe Dicer", seen), 0) << seen;
   EXPECT_NE(seen.find("ZORLEAGUE-2027 league as of "), std::string::npos) << seen;
   EXPECT_TRUE(fs::exists(nodes.HubIn("ALPHA") + "/ALPHA-1-1.zlp"));
-  PipedRun send = nodes.League(server, {"send", "--board", "BETA"});
+  PipedRun other = nodes.League(server, {"send", "--board", "DELTA"});
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("ZORLEAG.CFG: BOARDS does not name DELTA"), std::string::npos) << other.err;
+  PipedRun send = nodes.League(server, {"send", "--board", "beta"});
   ASSERT_EQ(send.status, 0) << send.err;
   EXPECT_TRUE(fs::exists(nodes.HubIn("ALPHA") + "/BETA-1-1.zlp"));
   nodes.Round();
