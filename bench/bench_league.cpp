@@ -1,17 +1,24 @@
 // The league's speed: `zorbella league toss` of 100 snapshots of 1,000 players
 // (and of 50, to show it grows linearly) as whole processes beside the floor of
 // starting the program; a board's snapshot of 32,767 players (`send`); and the
-// caller's exit with a league of 100,000 players: the door's exit hook timed
-// in-process on the test machine, against the same exit without ZORLEAG.CFG.
+// caller's exit with a league of 100,000 players: as whole processes on a pty,
+// the door's exit (the caller's last answer to the door's end) with the league
+// beside the same exit without ZORLEAG.CFG, in turns in the same run; and the
+// door's exit hook alone, timed in-process on the test machine.
 //
 // Goals: the toss of 100 x 1,000 within 1 s, growing linearly; the exit adds at
 // most 20 ms; the snapshot within 50 ms.
+#include <poll.h>
+#include <signal.h>
 #include <sodium.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "door/session.h"
@@ -19,6 +26,7 @@
 #include "league/packet_text.h"
 #include "league/registry.h"
 #include "league/snapshot.h"
+#include "support/bench_door.h"
 #include "support/door_process.h"
 #include "support/temp_directory.h"
 #include "support/test_machine.h"
@@ -118,9 +126,85 @@ double ExitHook(const std::string& leagueDir, bool bare) {
   return ms;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Reads until text has come after from; false at the end of the line or after 30 s.
+bool WaitAfter(CallerSide& caller, std::string& seen, const std::string& text, size_t from) {
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (seen.find(text, from) == std::string::npos)
+    if (Clock::now() > deadline || !caller.Read(seen, 50)) return false;
+  return true;
+}
+
+// One whole call on a pty in the door directory: a game played, then from the
+// caller's last answer (Enter at "View Player Data?", or with a league at "View
+// League Top 5?") the time to "Returning to" (the door's exit work: bulletins,
+// files closed, the league's snapshot and files) and to the door's end (when
+// the pty's far side closes; the door waits for its last text to go out first,
+// up to a second). False when the call did not go as it should.
+struct ExitTimes {
+  double work = -1;
+  double end = -1;
+};
+
+bool ExitOfACall(const std::string& dir, bool league, ExitTimes& times) {
+  PtyProcess door(dir, {ZORBELLA_BINARY, "--com1", "stdio"});
+  PlainCaller caller(door.Master());
+  std::string seen;
+  if (!PlayOneGame(caller, seen)) return false;
+  auto answered = Clock::now();
+  size_t from = seen.size();
+  if (league) {
+    if (!WaitAfter(caller, seen, "View League Top 5? [", from) || !WaitAfter(caller, seen, "]: ", from)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    from = seen.size();
+    caller.Answer("N\r");
+    answered = Clock::now();
+  }
+  if (!WaitAfter(caller, seen, "Returning to", from)) return false;
+  times.work = std::chrono::duration<double, std::milli>(Clock::now() - answered).count();
+  auto deadline = answered + std::chrono::seconds(30);
+  while (caller.Read(seen, 50))
+    if (Clock::now() > deadline) return false;
+  times.end = std::chrono::duration<double, std::milli>(Clock::now() - answered).count();
+  return league == (seen.find("View League Top 5?") != std::string::npos);
+}
+
+// The door's exit, as whole processes, with the league in leagueDir (ZORLEAG.CFG
+// and its state there) and in a door directory without one, in turns.
+void ExitOnThePty(const std::string& leagueDir, const std::string& bareDir) {
+  constexpr int kRuns = 15;
+  ExitTimes ignored;
+  ExitOfACall(bareDir, false, ignored);  // each once first, the caches warm
+  ExitOfACall(leagueDir, true, ignored);
+  std::vector<double> bareWork, bareEnd, leagueWork, leagueEnd;
+  bool complete = true;
+  for (int run = 0; run < kRuns; ++run) {
+    ExitTimes bare, withLeague;
+    complete = ExitOfACall(bareDir, false, bare) && complete;
+    complete = ExitOfACall(leagueDir, true, withLeague) && complete;
+    bareWork.push_back(bare.work);
+    bareEnd.push_back(bare.end);
+    leagueWork.push_back(withLeague.work);
+    leagueEnd.push_back(withLeague.end);
+  }
+  std::printf("caller's exit on a pty, from his last answer, median of %d in turns%s:\n", kRuns,
+              complete ? "" : " (SOME CALLS FAILED)");
+  std::printf("  to \"Returning to\": without ZORLEAG.CFG %.1f ms, league of 100,000 players %.1f ms (worst %.1f)\n",
+              Median(bareWork), Median(leagueWork), *std::max_element(leagueWork.begin(), leagueWork.end()));
+  std::printf("  added by the league: %.1f ms (goal at most 20 ms)\n", Median(leagueWork) - Median(bareWork));
+  std::printf("  to the door's end (its last text waited out): without %.1f ms, with the league %.1f ms\n",
+              Median(bareEnd), Median(leagueEnd));
+}
+
 }  // namespace
 
 int main() {
+  signal(SIGPIPE, SIG_IGN);
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   league::CryptoReady();
   double floor = MillisecondsOf({"league", "--help"});
   std::printf("floor (the program started, --help): %.1f ms\n", floor);
@@ -153,6 +237,16 @@ int main() {
     std::printf("  of which: the held league read %.1f ms, ranked %.1f ms (%zu players)\n",
                 std::chrono::duration<double, std::milli>(loaded - start).count(),
                 std::chrono::duration<double, std::milli>(ranked - loaded).count(), standings.Count());
+  }
+  {
+    // The same league in a door directory a caller calls, beside one without.
+    std::string leagueDoor = PrepareDoorDirectory(Records(100));
+    std::string bareDoor = PrepareDoorDirectory(Records(100));
+    for (const char* name : {"ZORLEAG.CFG", "ZORLEAG.KEY", "LEAGUE"})
+      fs::copy(league.Path() + "/" + name, leagueDoor + "/" + name, fs::copy_options::recursive);
+    ExitOnThePty(leagueDoor, bareDoor);
+    fs::remove_all(leagueDoor);
+    fs::remove_all(bareDoor);
   }
   double bare = ExitHook(league.Path(), true);
   double withLeague = ExitHook(league.Path(), false);

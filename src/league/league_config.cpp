@@ -42,6 +42,15 @@ bool Apply(const std::string& keyword, const std::string& value, LeagueConfig& c
     wrong = "a board tag is 1 to 8 letters or digits";
     return IsTag(config.tag);
   }
+  if (keyword == "BOARDS") {
+    wrong = "BOARDS names board tags of 1 to 8 letters or digits, each once";
+    for (std::string_view word : Words(value)) {
+      std::string tag = Upper(word);
+      if (!IsTag(tag) || NamesBoard(config, tag)) return false;
+      config.boards.push_back(tag);
+    }
+    return true;
+  }
   if (keyword == "COORDINATOR") {
     auto key = BytesOfHex(value);
     wrong = "the coordinator's key is 64 hex digits";
@@ -76,15 +85,36 @@ bool ParseLeagueConfig(std::string_view text, LeagueConfig& config, std::string&
       return false;
     }
   }
+  if (!config.tag.empty() && !config.boards.empty()) {
+    problem = "BOARD is one board's, BOARDS a door server's: give one of them";
+    return false;
+  }
   const char* missing = config.league.empty()           ? "LEAGUE"
                         : config.coordinatorKey.empty() ? "COORDINATOR"
                         : !config.members.empty()       ? nullptr
+                        : !config.boards.empty()        ? (config.outbox.empty() ? "OUTBOX"
+                                                           : config.inbox.empty() ? "INBOX"
+                                                                                  : nullptr)
                         : config.tag.empty()            ? "BOARD"
                         : config.outbox.empty()         ? "OUTBOX"
                         : config.inbox.empty()          ? "INBOX"
                                                         : nullptr;
   if (missing == nullptr) return true;
   problem = std::string("no ") + missing + " line";
+  return false;
+}
+
+LeagueConfig ForBoard(const LeagueConfig& server, const std::string& tag) {
+  LeagueConfig board = server;
+  board.tag = tag;
+  if (board.keyFile[0] != '/') board.keyFile = "BOARDS/" + tag + "/" + board.keyFile;
+  board.ownSnapshot = "OWN-" + tag + ".ZLP";
+  return board;
+}
+
+bool NamesBoard(const LeagueConfig& config, const std::string& tag) {
+  for (const std::string& board : config.boards)
+    if (board == tag) return true;
   return false;
 }
 

@@ -77,13 +77,16 @@ std::string LeagueHeading(const LeagueState& state, const Registry& registry) {
   return state.League() + " league as of " + DateOf(OldestHeard(state, registry));
 }
 
+std::string LeagueTitle(const std::string& league) { return league + " league"; }
+
 void WriteLeagueFiles(const LeagueFiles& files, const LeagueState& state, const Registry& registry) {
-  WriteLeagueFiles(files, LeagueStandings(state, registry), LeagueHeading(state, registry));
+  WriteLeagueFiles(files, LeagueStandings(state, registry), LeagueHeading(state, registry), state.League());
 }
 
-void WriteLeagueFiles(const LeagueFiles& files, const Standings& standings, const std::string& heading) {
-  if (!IsNone(files.plainBulletin)) WritePlainBulletin(files.plainBulletin, standings);
-  if (!IsNone(files.ansiBulletin)) WriteAnsiBulletin(files.ansiBulletin, standings);
+void WriteLeagueFiles(const LeagueFiles& files, const Standings& standings, const std::string& heading,
+                      const std::string& league) {
+  if (!IsNone(files.plainBulletin)) WritePlainBulletin(files.plainBulletin, standings, LeagueTitle(league));
+  if (!IsNone(files.ansiBulletin)) WriteAnsiBulletin(files.ansiBulletin, standings, LeagueTitle(league));
   if (!IsNone(files.page)) WriteStandingsPage(files.page, heading, standings);
 }
 

@@ -34,6 +34,10 @@ std::string DateOf(int64_t seconds);
 // "ZORLEAGUE-2027 league as of 2027-01-02": the heading of the league's page and
 // its Top 5 screen.
 std::string LeagueHeading(const LeagueState& state, const Registry& registry);
+// "ZORLEAGUE-2027 league": the banner of the league's bulletins, where a board's
+// bulletins carry the game's name. It holds no date, so that every member's
+// bulletins are the same bytes whenever each heard the boards.
+std::string LeagueTitle(const std::string& league);
 
 // The league's Top lists in short: per shown board, in tag order, only the
 // records that are among its own first kTopCount in either order, named by
@@ -67,9 +71,10 @@ struct LeagueFiles {
   std::string page = "NONE";
 };
 
-// Writes the league's bulletins and page, each whole (run-time errors as the
-// board's writers raise them).
+// Writes the league's bulletins (their banner LeagueTitle(league)) and page (under
+// the heading), each whole (run-time errors as the board's writers raise them).
 void WriteLeagueFiles(const LeagueFiles& files, const LeagueState& state, const Registry& registry);
-void WriteLeagueFiles(const LeagueFiles& files, const Standings& standings, const std::string& heading);
+void WriteLeagueFiles(const LeagueFiles& files, const Standings& standings, const std::string& heading,
+                      const std::string& league);
 
 }  // namespace league

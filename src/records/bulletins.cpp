@@ -62,33 +62,44 @@ std::string Sections(const Standings& standings,
   return text;
 }
 
-std::string Shades(std::string_view order) {
+std::string Shades(std::string_view order, size_t each) {
   std::string bar;
-  for (char shade : order) bar += std::string(10, shade);
+  for (char shade : order) bar += std::string(each, shade);
   return bar;
 }
 
-std::string PlainBulletin(const Standings& standings) {
+// The banner is 70 columns with the title in its middle (at least 3 columns of
+// bar each side): 30 columns each side of the game's own name.
+constexpr size_t kBannerWidth = 70;
+
+size_t BarWidth(const std::string& title) {
+  size_t used = title.size() + 2;
+  return used + 6 > kBannerWidth ? 3 : (kBannerWidth - used) / 2;
+}
+
+std::string PlainBulletin(const Standings& standings, const std::string& title) {
+  std::string bar(BarWidth(title), '-');
   std::string text = std::string("\x0c") + kLineEnd;
-  text += Blanks(5) + "------------------------------ ZORBELLA ------------------------------" + kLineEnd;
+  text += Blanks(5) + bar + " " + title + " " + bar + kLineEnd;
   text += kLineEnd;
   return text + Sections(standings, PlainSection);
 }
 
-std::string AnsiBulletin(const Standings& standings) {
+std::string AnsiBulletin(const Standings& standings, const std::string& title) {
+  size_t shade = BarWidth(title) / 3;
   std::string text = std::string(kEsc) + "[2J";
-  text += Blanks(5) + kEsc + "[0;1;31m" + Shades("\xb0\xb1\xb2") + kEsc + "[0;1;36m ZORBELLA " + kEsc +
-          "[0;1;31m" + Shades("\xb2\xb1\xb0") + kLineEnd;
+  text += Blanks(5) + kEsc + "[0;1;31m" + Shades("\xb0\xb1\xb2", shade) + kEsc + "[0;1;36m " + title + " " + kEsc +
+          "[0;1;31m" + Shades("\xb2\xb1\xb0", shade) + kLineEnd;
   text += kLineEnd;
   return text + Sections(standings, AnsiSection);
 }
 
 }  // namespace
 
-void WritePlainBulletin(const std::string& path, const Standings& standings) {
-  WriteWholeFile(path, PlainBulletin(standings));
+void WritePlainBulletin(const std::string& path, const Standings& standings, const std::string& title) {
+  WriteWholeFile(path, PlainBulletin(standings, title));
 }
 
-void WriteAnsiBulletin(const std::string& path, const Standings& standings) {
-  WriteWholeFile(path, AnsiBulletin(standings));
+void WriteAnsiBulletin(const std::string& path, const Standings& standings, const std::string& title) {
+  WriteWholeFile(path, AnsiBulletin(standings, title));
 }

@@ -6,6 +6,8 @@
 
 #include "records/standings_model.h"
 
-// Each bulletin of the standings given, written whole to path.
-void WritePlainBulletin(const std::string& path, const Standings& standings);
-void WriteAnsiBulletin(const std::string& path, const Standings& standings);
+// Each bulletin of the standings given, written whole to path. The banner line
+// carries the title (the game's name, or a league's).
+inline constexpr char kBulletinTitle[] = "ZORBELLA";
+void WritePlainBulletin(const std::string& path, const Standings& standings, const std::string& title = kBulletinTitle);
+void WriteAnsiBulletin(const std::string& path, const Standings& standings, const std::string& title = kBulletinTitle);

@@ -2,9 +2,12 @@
 // Whatever changes the league's state does so under the state directory's lock.
 #include "tools/league_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "league/league_config.h"
 #include "league/league_standings.h"
@@ -52,7 +55,7 @@ int Failed(const std::string& message) {
 }
 
 bool Parse(const std::vector<std::string>& args, Invocation& run, std::string& message) {
-  static const std::set<std::string> kValued = {"--dir", "--log", "--key"};
+  static const std::set<std::string> kValued = {"--dir", "--log", "--key", "--board"};
   static const std::set<std::string> kSwitches = {"--json", "--help"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -106,19 +109,44 @@ int Keygen(Invocation& run) {
 
 // --- send
 
+// The configurations of the boards a run speaks for: the one board, or each of
+// a door server's boards (only --board's when given).
+bool BoardsOf(const Invocation& run, std::vector<league::LeagueConfig>& boards, std::string& why) {
+  if (run.config.boards.empty()) {
+    boards = {run.config};
+    return true;
+  }
+  std::string only = run.flags.count("--board") == 0 ? "" : run.flags.at("--board");
+  for (char& ch : only) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (const std::string& tag : run.config.boards)
+    if (only.empty() || only == tag) boards.push_back(league::ForBoard(run.config, tag));
+  if (!boards.empty()) return true;
+  why = run.Path(kConfigFile) + ": BOARDS does not name " + only;
+  return false;
+}
+
+// The score file of a board: beside ZORLEAG.CFG, or a door server's BOARDS/TAG/.
+std::string ScoreFileOf(const Invocation& run, const league::LeagueConfig& board) {
+  return run.Path(run.config.boards.empty() ? "ZORSCORE.DAT" : "BOARDS/" + board.tag + "/ZORSCORE.DAT");
+}
+
 int Send(Invocation& run) {
   if (!run.words.empty()) return Bad("send takes no arguments");
   std::string why;
   if (!LoadConfig(run, why)) return Failed(why);
-  KeyPair keys;
-  if (!tools::ReadKeyFile(run.Path(run.config.keyFile), keys, why)) return Failed(why);
-  tools::ScoreStore store;
-  if (!store.Open(run.Path("ZORSCORE.DAT"), why) && !store.Missing()) return Failed(why);
-  std::string name;
-  if (!tools::WriteBoardSnapshot(run.config, run.Path(run.config.outbox), run.StateDir(), keys, store.Bytes(), name, why))
-    return Failed(why);
-  Log(run, "sent", name);
-  std::printf("snapshot %s written\n", name.c_str());
+  std::vector<league::LeagueConfig> boards;
+  if (!BoardsOf(run, boards, why)) return Failed(why);
+  for (const league::LeagueConfig& board : boards) {
+    KeyPair keys;
+    if (!tools::ReadKeyFile(run.Path(board.keyFile), keys, why)) return Failed(why);
+    tools::ScoreStore store;
+    if (!store.Open(ScoreFileOf(run, board), why) && !store.Missing()) return Failed(why);
+    std::string name;
+    if (!tools::WriteBoardSnapshot(board, run.Path(run.config.outbox), run.StateDir(), keys, store.Bytes(), name, why))
+      return Failed(why);
+    tools::LogLeagueEvent(run.log, board.tag, "sent", name);
+    std::printf("snapshot %s written\n", name.c_str());
+  }
   return kDone;
 }
 
@@ -132,6 +160,24 @@ bool IsLeagueFileName(const std::string& name) {
   if (lower.size() > 3 && (lower.substr(lower.size() - 3) == ".hr" || lower.substr(lower.size() - 3) == ".dt"))
     return false;
   return lower.find(".zlp") != std::string::npos || lower.find(".zlr") != std::string::npos;
+}
+
+// Where a snapshot goes in a toss: by board, then epoch and sequence, so that a
+// board's snapshots arriving together are merged as it sent them (a quarantine
+// sees the one before). Read from the header alone; the merge checks the rest.
+std::tuple<std::string, uint64_t, uint64_t> TossOrder(std::string_view text) {
+  std::tuple<std::string, uint64_t, uint64_t> order;
+  league::LineReader lines(text);
+  std::string_view line;
+  for (int read = 0; read < 6 && lines.Next(line); ++read) {
+    auto words = league::Words(line);
+    if (words.size() != 2) continue;
+    auto number = league::Unsigned(words[1], ~0ull);
+    if (words[0] == "board") std::get<0>(order) = std::string(words[1]);
+    if (words[0] == "epoch" && number) std::get<1>(order) = *number;
+    if (words[0] == "sequence" && number) std::get<2>(order) = *number;
+  }
+  return order;
 }
 
 struct Tossed {
@@ -152,6 +198,8 @@ bool TossBox(const Invocation& run, const std::string& box, const std::string& d
     if (!tools::ReadWholeFile(box + "/" + name, text, why)) return false;
     files[tools::KindOf(text) == tools::FileKind::kRegistry ? 0 : 1].emplace_back(name, std::move(text));
   }
+  std::stable_sort(files[1].begin(), files[1].end(),
+                   [](const auto& a, const auto& b) { return TossOrder(a.second) < TossOrder(b.second); });
   for (const auto& group : files) {
     for (const auto& [name, text] : group) {
       if (held.registryText.empty() && tools::KindOf(text) == tools::FileKind::kSnapshot) {
@@ -170,13 +218,19 @@ bool TossBox(const Invocation& run, const std::string& box, const std::string& d
   return true;
 }
 
-// This board's own latest snapshot, as every member's league holds its own board.
+// This board's own latest snapshot (each of a door server's boards' own), as
+// every member's league holds its own board.
 void OfferOwn(const Invocation& run, HeldLeague& held) {
-  std::string text;
+  std::vector<league::LeagueConfig> boards;
   std::string why;
-  if (!tools::ReadWholeFile(run.StateDir() + "/OWN.ZLP", text, why)) return;
-  league::Outcome outcome = tools::OfferFile(text, run.config, held, tools::SecondsNow());
-  if (outcome.verdict == league::Verdict::kRefused) Log(run, "refused", "own snapshot: " + outcome.why);
+  if (!BoardsOf(run, boards, why)) return;
+  for (const league::LeagueConfig& board : boards) {
+    std::string text;
+    if (!tools::ReadWholeFile(run.StateDir() + "/" + board.ownSnapshot, text, why)) continue;
+    league::Outcome outcome = tools::OfferFile(text, run.config, held, tools::SecondsNow());
+    if (outcome.verdict == league::Verdict::kRefused)
+      tools::LogLeagueEvent(run.log, board.tag, "refused", "own snapshot: " + outcome.why);
+  }
 }
 
 int Toss(Invocation& run) {
@@ -384,10 +438,44 @@ std::string SentText(const SentMarks& marks) {
   return text;
 }
 
-// Puts into one member's box whatever it has not been given yet.
-bool PassOn(const Invocation& run, const HeldLeague& held, const league::Member& to, std::string& why) {
-  std::string box = run.Path(run.config.members) + "/" + to.tag + "/out";
-  std::string sentPath = run.StateDir() + "/SENT/" + to.tag + ".TXT";
+// One snapshot into a member's box unless the member was given it or a newer one.
+bool PassSnapshot(const std::string& box, const std::string& text, const league::Snapshot& snapshot, SentMarks& sent,
+                  std::string& why) {
+  std::pair<uint64_t, uint64_t> mark{snapshot.epoch, snapshot.sequence};
+  if (sent.count(snapshot.tag) != 0 && sent[snapshot.tag] >= mark) return true;
+  if (!tools::WriteFileByRename(box + "/" + tools::SnapshotFileName(snapshot.tag, mark.first, mark.second), text, why))
+    return false;
+  sent[snapshot.tag] = mark;
+  return true;
+}
+
+// A member's link to the hub: the boxes of its first tag, and every tag behind
+// the link's FTN address (a door server's boards share one link).
+struct Link {
+  std::string boxTag;
+  std::set<std::string> tags;
+  bool active = false;
+};
+
+std::vector<Link> LinksOf(const league::Registry& registry) {
+  std::vector<Link> links;
+  std::map<std::string, size_t> byAddress;
+  for (const league::Member& member : registry.members) {  // in tag order
+    auto [found, added] = byAddress.emplace(member.address, links.size());
+    if (added) links.push_back({member.tag, {}, false});
+    Link& link = links[found->second];
+    link.tags.insert(member.tag);
+    link.active = link.active || !member.suspended;
+  }
+  return links;
+}
+
+// Puts into one link's box whatever it has not been given yet, never its own
+// boards' snapshots. A quarantined board's last good snapshot goes before the
+// quarantined one, so that a member that joins later sees it go backwards too.
+bool PassOn(const Invocation& run, const HeldLeague& held, const Link& to, std::string& why) {
+  std::string box = run.Path(run.config.members) + "/" + to.boxTag + "/out";
+  std::string sentPath = run.StateDir() + "/SENT/" + to.boxTag + ".TXT";
   SentMarks sent = ReadSent(sentPath);
   SentMarks before = sent;
   if (!tools::MakeDirectory(box, why) || !tools::MakeDirectory(run.StateDir() + "/SENT", why)) return false;
@@ -397,12 +485,12 @@ bool PassOn(const Invocation& run, const HeldLeague& held, const league::Member&
     sent["@REGISTRY"] = {0, held.registry.sequence};
   }
   for (const auto& [tag, board] : held.state.Boards()) {
-    if (tag == to.tag) continue;
-    std::pair<uint64_t, uint64_t> mark{board.snapshot.epoch, board.snapshot.sequence};
-    if (sent.count(tag) != 0 && sent[tag] >= mark) continue;
-    std::string name = tools::SnapshotFileName(tag, mark.first, mark.second);
-    if (!tools::WriteFileByRename(box + "/" + name, held.texts.at(tag), why)) return false;
-    sent[tag] = mark;
+    if (to.tags.count(tag) != 0) continue;
+    std::string goodText;
+    league::Snapshot good;
+    if (tools::LastGood(run.StateDir(), board, goodText, good) && !PassSnapshot(box, goodText, good, sent, why))
+      return false;
+    if (!PassSnapshot(box, held.texts.at(tag), board.snapshot, sent, why)) return false;
   }
   return sent == before || tools::WriteFileByRename(sentPath, SentText(sent), why);
 }
@@ -418,17 +506,15 @@ int Relay(Invocation& run) {
   if (!tools::LoadHeldLeague(run.StateDir(), run.config, held, why)) return Failed(why);
   Tossed tossed;
   std::string members = run.Path(run.config.members);
-  std::vector<std::string> boxes;
-  for (const league::Member& member : held.registry.members) boxes.push_back(member.tag);
-  for (const std::string& tag : boxes) {
-    std::string inbox = members + "/" + tag + "/in";
+  for (const Link& link : LinksOf(held.registry)) {
+    std::string inbox = members + "/" + link.boxTag + "/in";
     std::string ignored;
     if (!tools::MakeDirectory(inbox, ignored)) continue;
     if (!TossBox(run, inbox, run.StateDir() + "/done", run.StateDir() + "/bad", held, tossed, why)) return Failed(why);
   }
   if (!tools::SaveHeldLeague(run.StateDir(), held, why)) return Failed(why);
-  for (const league::Member& member : held.registry.members)
-    if (!member.suspended && !PassOn(run, held, member, why)) return Failed(why);
+  for (const Link& link : LinksOf(held.registry))
+    if (link.active && !PassOn(run, held, link, why)) return Failed(why);
   std::printf("relayed %d, refused %d\n", tossed.taken, tossed.refused);
   return tossed.refused == 0 ? kDone : kNotDone;
 }
@@ -449,7 +535,8 @@ std::string LeagueUsageText() {
   return "Usage: zorbella league [--dir DIR] [--log FILE] COMMAND\n"
          "Works with ZORLEAG.CFG in DIR (the current directory when not given).\n"
          "  keygen [FILE]                  a new key pair (ZORLEAG.KEY, mode 0600); prints the public key\n"
-         "  send                           writes this board's snapshot to the outbox now\n"
+         "  send [--board TAG]             writes this board's snapshot to the outbox now (a door server:\n"
+         "                                 each board's, or TAG's)\n"
          "  toss                           takes the inbox into the league; rewrites its bulletins and page\n"
          "  status [--json]                the league's boards: epoch, sequence, players, last heard, state\n"
          "  registry add TAG KEY ADDRESS   the coordinator adds (or re-keys) a member in REGISTRY.TXT\n"

@@ -39,7 +39,9 @@ constexpr int16_t kTitleRows[] = {3, 13};
 struct DoorLeague {
   bool read = false;
   bool configured = false;
+  bool member = false;  // this board is a member of a league by mail (ZORLEAG.CFG)
   bool server = false;  // a door server's boards as one league (ZORHOST.CFG's LEAGUE)
+  std::string serverLeague;  // that league's name
   std::vector<std::string> boards;  // a door server's tags
   std::string dir;  // host directory of ZORLEAG.CFG
   league::LeagueConfig config;
@@ -48,22 +50,20 @@ struct DoorLeague {
 };
 
 // A door server's call: its boards form a league when ZORHOST.CFG has LEAGUE.
-DoorLeague& ServerLeague(DoorLeague& door) {
+void ServerLeague(DoorLeague& door) {
   ReadResult<HostConfigData> read = ReadHostConfig(kHostConfigFile);
-  if (!read || read.value->League.empty()) return door;
+  if (!read || read.value->League.empty()) return;
   const HostConfigData& host = *read.value;
   door.server = true;
-  door.configured = true;
-  door.config.league = host.League;
-  door.config.tag = DoorSession.BoardTag;
+  door.serverLeague = host.League;
   for (const HostBoard& board : host.Boards) door.boards.push_back(board.Tag);
-  return door;
 }
 
 // The door server's boards, each as its score file is now: no mail, no keys.
 void LoadServerLeague(const DoorLeague& door, tools::HeldLeague& held) {
-  held.state = league::LeagueState(door.config.league);
-  held.registry.league = door.config.league;
+  const std::string& name = door.serverLeague;
+  held.state = league::LeagueState(name);
+  held.registry.league = name;
   for (const std::string& tag : door.boards) {
     tools::ScoreStore store;
     std::string why;
@@ -71,7 +71,7 @@ void LoadServerLeague(const DoorLeague& door, tools::HeldLeague& held) {
     if (!store.Open(path, why)) continue;
     held.registry.members.push_back({tag, "", "", false});
     league::BoardState board;
-    board.snapshot = {door.config.league, tag, 1, 1, "", league::RowsOfRecords(store.Bytes())};
+    board.snapshot = {name, tag, 1, 1, "", league::RowsOfRecords(store.Bytes())};
     board.lastHeard = tools::SecondsNow();
     board.quarantineWhy = league::QuarantineReason(board.snapshot, nullptr);
     board.quarantined = !board.quarantineWhy.empty();
@@ -82,21 +82,36 @@ void LoadServerLeague(const DoorLeague& door, tools::HeldLeague& held) {
 // This call's league, read at its first use after the hooks were put in place.
 DoorLeague current;
 
+// ZORLEAG.CFG in the door's directory, when there is one that makes this board a
+// member: a board's own, or a door server's that names the board in BOARDS.
+void MemberLeague(DoorLeague& door) {
+  std::string path = pc::ResolveHostPath(pc::HostNameFor(kConfigFile));
+  if (access(path.c_str(), F_OK) != 0) return;
+  size_t slash = path.rfind('/');
+  door.dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string text;
+  std::string why;
+  if (!tools::ReadWholeFile(path, text, why) || !league::ParseLeagueConfig(text, door.config, why)) {
+    LogNote("league not used: " + (why.rfind(path, 0) == 0 ? why : path + ": " + why));
+    return;
+  }
+  bool onServer = !DoorSession.BoardDirectory.empty();
+  if (onServer != !door.config.boards.empty()) {
+    LogNote("league not used: " + path + (onServer ? ": a door server's boards are named by BOARDS"
+                                                   : ": BOARDS is a door server's, a board has BOARD"));
+    return;
+  }
+  if (onServer && !league::NamesBoard(door.config, DoorSession.BoardTag)) return;
+  if (onServer) door.config = league::ForBoard(door.config, DoorSession.BoardTag);
+  door.member = !door.config.tag.empty();
+}
+
 DoorLeague& Current() {
   if (current.read) return current;
   current.read = true;
-  if (!DoorSession.BoardDirectory.empty()) return ServerLeague(current);
-  std::string path = pc::ResolveHostPath(pc::HostNameFor(kConfigFile));
-  if (access(path.c_str(), F_OK) != 0) return current;
-  size_t slash = path.rfind('/');
-  current.dir = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::string text;
-  std::string why;
-  if (!tools::ReadWholeFile(path, text, why) || !league::ParseLeagueConfig(text, current.config, why)) {
-    LogNote("league not used: " + (why.rfind(path, 0) == 0 ? why : path + ": " + why));
-    return current;
-  }
-  current.configured = !current.config.tag.empty();
+  MemberLeague(current);
+  if (!DoorSession.BoardDirectory.empty()) ServerLeague(current);
+  current.configured = current.member || current.server;
   return current;
 }
 
@@ -104,7 +119,8 @@ bool LeagueConfigured() { return Current().configured; }
 
 // The caller's name as the league's tables show it, without its trailing blanks.
 std::string CallersLeagueName(const DoorLeague& door) {
-  std::string name = league::LeagueName(FixedName(DoorSession.FullName), door.config.tag);
+  const std::string& tag = door.member ? door.config.tag : DoorSession.BoardTag;
+  std::string name = league::LeagueName(FixedName(DoorSession.FullName), tag);
   return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
@@ -125,7 +141,7 @@ void ShowLeagueTop5() {
   const DoorLeague& door = Current();
   tools::HeldLeague held;
   std::string why;
-  if (door.server) {
+  if (!door.member) {
     LoadServerLeague(door, held);
   } else if (!tools::LoadHeldLeague(door.Path(door.config.stateDir), door.config, held, why, true)) {
     LogNote("league not shown: " + why);
@@ -205,7 +221,7 @@ bool QuickExit(const DoorLeague& door, const std::string& records, std::string& 
   if (member == nullptr || member->suspended || !league::QuarantineReason(snapshot, nullptr).empty()) return false;
   if (!tools::ReadWholeFile(stateDir + "/HEARD.TXT", text, why)) text.clear();
   if (!HeardWithOwn(text, door.config.tag, heard)) return false;
-  if (!tools::ReadWholeFile(stateDir + "/OWN.ZLP", own, why)) return false;
+  if (!tools::ReadWholeFile(stateDir + "/" + door.config.ownSnapshot, own, why)) return false;
   if (!tools::MakeDirectory(stateDir + "/BOARDS", why) ||
       !tools::WriteFileByRename(stateDir + "/BOARDS/" + door.config.tag + ".ZLP", own, why, 0644,
                                 tools::Durability::kRenamedOnly) ||
@@ -215,7 +231,7 @@ bool QuickExit(const DoorLeague& door, const std::string& records, std::string& 
   league::LeagueFiles files;
   return tools::LeagueFilesOf(door.dir, door.config, files, why) &&
          tools::WriteLeagueFilesOf(files, league::CandidateStandings(top),
-                                   league::CandidatesHeading(door.config.league, top), why);
+                                   league::CandidatesHeading(door.config.league, top), door.config.league, why);
 }
 
 bool TakeOwnSnapshot(const DoorLeague& door, std::string& why) {
@@ -225,7 +241,7 @@ bool TakeOwnSnapshot(const DoorLeague& door, std::string& why) {
   tools::HeldLeague held;
   if (!tools::LoadHeldLeague(stateDir, door.config, held, why, true)) return false;
   std::string text;
-  if (!tools::ReadWholeFile(stateDir + "/OWN.ZLP", text, why)) return false;
+  if (!tools::ReadWholeFile(stateDir + "/" + door.config.ownSnapshot, text, why)) return false;
   league::Outcome outcome = tools::OfferFile(text, door.config, held, tools::SecondsNow());
   if (outcome.verdict == league::Verdict::kRefused) {
     why = "own snapshot refused: " + outcome.why;
@@ -247,8 +263,8 @@ void WriteServerLeagueFiles(const DoorLeague& door) {
 
 void LeagueAtExit() {
   const DoorLeague& door = Current();
-  if (!door.configured) return;
-  if (door.server) return WriteServerLeagueFiles(door);
+  if (door.server) WriteServerLeagueFiles(door);
+  if (!door.member) return;
   std::string why;
   std::string records;
   if (!WriteSnapshot(door, records, why)) {

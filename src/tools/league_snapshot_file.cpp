@@ -15,7 +15,7 @@ namespace {
 bool LastSent(const std::string& stateDir, const league::LeagueConfig& config, league::Snapshot& last) {
   std::string text;
   std::string why;
-  return ReadWholeFile(stateDir + "/OWN.ZLP", text, why) && league::ReadSnapshot(text, last, why) &&
+  return ReadWholeFile(stateDir + "/" + config.ownSnapshot, text, why) && league::ReadSnapshot(text, last, why) &&
          last.league == config.league && last.tag == config.tag;
 }
 
@@ -48,7 +48,7 @@ bool WriteBoardSnapshot(const league::LeagueConfig& config, const std::string& o
   std::string text = league::SnapshotText(snapshot, keys.secretKey);
   name = SnapshotFileName(config.tag, snapshot.epoch, snapshot.sequence);
   if (!MakeDirectory(stateDir, why) || !MakeDirectory(outbox, why)) return false;
-  if (!WriteFileByRename(stateDir + "/OWN.ZLP", text, why)) return false;
+  if (!WriteFileByRename(stateDir + "/" + config.ownSnapshot, text, why)) return false;
   if (!WriteFileByRename(outbox + "/" + name, text, why)) return false;
   RemoveOlderUnsent(outbox, config.tag, name);
   return true;

@@ -56,6 +56,14 @@ league::Outcome OfferRegistry(const std::string& text, const league::LeagueConfi
 
 }  // namespace
 
+bool LastGood(const std::string& stateDir, const league::BoardState& board, std::string& text,
+              league::Snapshot& snapshot) {
+  std::string why;
+  if (!board.quarantined || !ReadWholeFile(stateDir + "/GOOD/" + board.snapshot.tag + ".ZLP", text, why)) return false;
+  return league::ReadKeptSnapshot(text, snapshot, why) && snapshot.tag == board.snapshot.tag &&
+         snapshot.epoch == board.snapshot.epoch && snapshot.sequence < board.snapshot.sequence;
+}
+
 FileKind KindOf(const std::string& text) {
   if (league::LooksLikeSnapshot(text)) return FileKind::kSnapshot;
   if (league::LooksLikeRegistry(text)) return FileKind::kRegistry;
@@ -75,7 +83,11 @@ league::Outcome OfferFile(const std::string& text, const league::LeagueConfig& c
   league::Snapshot snapshot;
   std::string why;
   if (!league::ReadSnapshot(text, snapshot, why)) return {league::Verdict::kRefused, why};
+  auto before = held.state.Boards().find(snapshot.tag);
+  bool heldGood = before != held.state.Boards().end() && !before->second.quarantined;
+  std::string previous = heldGood ? held.texts[snapshot.tag] : std::string();
   league::Outcome outcome = held.state.Offer(snapshot, held.registry, arrivedAt);
+  if (outcome.verdict == league::Verdict::kQuarantined && heldGood) held.lastGood[snapshot.tag] = previous;
   if (outcome.verdict == league::Verdict::kMerged || outcome.verdict == league::Verdict::kQuarantined) {
     held.texts[snapshot.tag] = text;
     held.changed.insert(snapshot.tag);
@@ -127,6 +139,9 @@ bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::st
   if (held.registryChanged && !WriteFileByRename(stateDir + kRegistryFile, held.registryText, why)) return false;
   for (const std::string& tag : held.changed)
     if (!WriteFileByRename(stateDir + "/BOARDS/" + tag + ".ZLP", held.texts.at(tag), why)) return false;
+  if (!held.lastGood.empty() && !MakeDirectory(stateDir + "/GOOD", why)) return false;
+  for (const auto& [tag, text] : held.lastGood)
+    if (!WriteFileByRename(stateDir + "/GOOD/" + tag + ".ZLP", text, why)) return false;
   return WriteFileByRename(stateDir + kHeardFile, HeardText(held.state), why);
 }
 
@@ -146,9 +161,9 @@ bool LeagueFilesOf(const std::string& dir, const league::LeagueConfig& config, l
 }
 
 bool WriteLeagueFilesOf(const league::LeagueFiles& files, const Standings& standings, const std::string& heading,
-                        std::string& why) {
+                        const std::string& league, std::string& why) {
   try {
-    league::WriteLeagueFiles(files, standings, heading);
+    league::WriteLeagueFiles(files, standings, heading, league);
   } catch (const pc::RuntimeError& error) {
     why = "the league's bulletins or page: error " + std::to_string(error.number) +
           (error.detail.empty() ? "" : ": " + error.detail);
@@ -165,7 +180,7 @@ bool RewriteLeagueFiles(const std::string& dir, const league::LeagueConfig& conf
   league::LeagueFiles files;
   return LeagueFilesOf(dir, config, files, why) &&
          WriteLeagueFilesOf(files, league::LeagueStandings(held.state, held.registry),
-                            league::LeagueHeading(held.state, held.registry), why);
+                            league::LeagueHeading(held.state, held.registry), config.league, why);
 }
 
 }  // namespace tools

@@ -2,7 +2,10 @@
 //   REGISTRY.ZLR      the newest registry applied, as signed by the coordinator
 //   BOARDS/TAG.ZLP    the snapshot held of each board, as it arrived
 //   HEARD.TXT         per board when it was last heard and any quarantine
-//   OWN.ZLP           this board's last snapshot (its epoch and sequence go on from it)
+//   OWN.ZLP           this board's last snapshot (its epoch and sequence go on from it;
+//                     OWN-TAG.ZLP for each of a door server's boards)
+//   GOOD/TAG.ZLP      a quarantined board's last snapshot before its quarantine, which
+//                     a hub passes on beside the quarantined one (see LastGood)
 //   LOCK              held by whoever changes the league
 #pragma once
 
@@ -23,6 +26,7 @@ struct HeldLeague {
   league::LeagueState state;
   std::map<std::string, std::string> texts;  // per tag the held snapshot's text
   std::set<std::string> changed;              // tags whose snapshot is new since the load
+  std::map<std::string, std::string> lastGood;  // per tag newly quarantined, its snapshot before
   bool registryChanged = false;
 };
 
@@ -34,6 +38,12 @@ bool LoadHeldLeague(const std::string& stateDir, const league::LeagueConfig& con
                     std::string& why, bool quickly = false);
 // Writes it back, each file whole.
 bool SaveHeldLeague(const std::string& stateDir, const HeldLeague& held, std::string& why);
+
+// The last snapshot of a quarantined board held before its quarantine, in the
+// epoch of the quarantined one; false when there is none. A member that never
+// held it could not tell the quarantined one went backwards.
+bool LastGood(const std::string& stateDir, const league::BoardState& board, std::string& text,
+              league::Snapshot& snapshot);
 
 enum class FileKind { kSnapshot, kRegistry, kOther };
 FileKind KindOf(const std::string& text);
@@ -55,6 +65,6 @@ bool LeagueFilesOf(const std::string& dir, const league::LeagueConfig& config, l
                    std::string& why);
 // Writes them from the standings given; run-time errors become why.
 bool WriteLeagueFilesOf(const league::LeagueFiles& files, const Standings& standings, const std::string& heading,
-                        std::string& why);
+                        const std::string& league, std::string& why);
 
 }  // namespace tools

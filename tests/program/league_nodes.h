@@ -26,6 +26,17 @@ class LeagueNodes {
   std::string HubIn(const std::string& tag) const { return Hub() + "/boxes/" + tag + "/in"; }
   std::string HubOut(const std::string& tag) const { return Hub() + "/boxes/" + tag + "/out"; }
   std::string PublicKey(const std::string& tag) const { return keys_.at(tag); }
+  std::string CoordinatorKey() const { return coordinator_; }
+
+  // A board of its own directory: its key, its place in the hub's registry
+  // (unsigned until "registry sign"), its ZORLEAG.CFG.
+  void AddBoard(const std::string& tag, const std::string& address);
+  // A door server Root()/name whose boards are members through one link (the
+  // boxes given): ZORHOST.CFG, the screens, each board's key in BOARDS/TAG/ and
+  // its place in the registry (unsigned), and the README's ZORLEAG.CFG of a door
+  // server with this league's key, boards and boxes. Returns its directory.
+  std::string AddServer(const std::string& name, const std::vector<std::string>& boards, const std::string& address,
+                        const std::string& outbox, const std::string& inbox);
 
   // zorbella league --dir DIR --log DIR/league.log ARGS.
   PipedRun League(const std::string& dir, std::vector<std::string> args) const;
@@ -39,6 +50,7 @@ class LeagueNodes {
 
  private:
   bool direct_;
+  std::string coordinator_;
   std::map<std::string, std::string> keys_;
 };
 
@@ -49,3 +61,9 @@ std::string PrintedKey(const std::string& keygenOutput);
 // then the league's Top 5 asked for and left. Returns the door's exit status (-1
 // when the call could not be played); seen gets what the caller saw.
 int PlayALeagueCall(const std::string& doorDir, const std::string& nodeDir, std::string& seen);
+
+// One call on a door server in dir (its ZORHOST.CFG there) over a socket pair,
+// as rlogin hands it over: the caller of the board tag plays a whole game, then
+// asks for the league's Top 5 and leaves it. Returns the door's exit status (-1
+// when the call could not be played); seen gets what the caller saw.
+int PlayALeagueCallOnServer(const std::string& dir, const std::string& tag, const std::string& name, std::string& seen);

@@ -57,10 +57,7 @@ class BinkdLeague : public ::testing::Test {
       PrepareSharedDoor(door, {"NONE", "NONE"});
       WriteConfig(door, addresses[kTags[i]], ports[kTags[i]], MemberLines(kTags[i]));
     }
-    std::string hubLines = HubExecLine();
-    for (const std::string& tag : kTags)
-      hubLines += NodeLine(addresses[tag], tag, tag, nodes->HubOut(tag), nodes->HubIn(tag));
-    WriteConfig(nodes->Hub(), "2:250/100@fidonet", ports["hub"], hubLines);
+    WriteHubConfig();
     // The coordinator publishes the registry: the relay puts it in every box.
     ASSERT_EQ(nodes->League(nodes->Hub(), {"relay"}).status, 0);
     for (const std::string& name : {std::string("hub"), kTags[0], kTags[1], kTags[2]}) Start(name);
@@ -73,20 +70,34 @@ class BinkdLeague : public ::testing::Test {
   // The README's node and exec lines of a member, as written there, with this
   // test's directories, port and password.
   std::string MemberLines(const std::string& tag) {
-    std::string lines;
-    for (std::string line : ReadmeBlock("league", "member-binkd")) {
-      line = ReplaceAll(line, "hub.example.org:24554", (tag == "BETA" ? "-bw 200000 " : "") + std::string("127.0.0.1:") +
-                                                           std::to_string(ports["hub"]));
-      line = ReplaceAll(line, "alphaSecret", "secret" + tag);
-      line = ReplaceAll(line, "/srv/bbs/doors/zorbella/league/out", nodes->Outbox(tag));
-      line = ReplaceAll(line, "/srv/bbs/doors/zorbella/league/in", nodes->Inbox(tag));
-      line = ReplaceAll(line, "/srv/bbs/doors/zorbella", nodes->Board(tag));
-      lines += ReplaceAll(line, "/usr/bin/zorbella", ZORBELLA_BINARY) + "\n";
-    }
-    fs::create_directories(nodes->Outbox(tag));
-    fs::create_directories(nodes->Inbox(tag));
+    std::string lines = MemberLinesIn(nodes->Board(tag), nodes->Outbox(tag), nodes->Inbox(tag), "secret" + tag,
+                                      tag == "BETA" ? "-bw 200000 " : "");
     EXPECT_NE(lines.find("node 2:250/100@fidonet"), std::string::npos) << lines;
     return lines;
+  }
+
+  std::string MemberLinesIn(const std::string& dir, const std::string& outbox, const std::string& inbox,
+                            const std::string& password, const std::string& options = "") {
+    std::string lines;
+    for (std::string line : ReadmeBlock("league", "member-binkd")) {
+      line = ReplaceAll(line, "hub.example.org:24554", options + "127.0.0.1:" + std::to_string(ports["hub"]));
+      line = ReplaceAll(line, "alphaSecret", password);
+      line = ReplaceAll(line, "/srv/bbs/doors/zorbella/league/out", outbox);
+      line = ReplaceAll(line, "/srv/bbs/doors/zorbella/league/in", inbox);
+      line = ReplaceAll(line, "/srv/bbs/doors/zorbella", dir);
+      lines += ReplaceAll(line, "/usr/bin/zorbella", ZORBELLA_BINARY) + "\n";
+    }
+    fs::create_directories(outbox);
+    fs::create_directories(inbox);
+    return lines;
+  }
+
+  // The hub's binkd.cfg: its exec line and a node line per member's link, plus extra.
+  void WriteHubConfig(const std::string& extra = "") {
+    std::string hubLines = HubExecLine();
+    for (const std::string& tag : kTags)
+      hubLines += NodeLine(addresses[tag], tag, tag, nodes->HubOut(tag), nodes->HubIn(tag));
+    WriteConfig(nodes->Hub(), "2:250/100@fidonet", ports["hub"], hubLines + extra);
   }
 
   // The exec line of contrib/binkd/hub-binkd.cfg with this test's hub directory.
@@ -261,6 +272,49 @@ TEST_F(BinkdLeague, APacketThreeTimesAndAForgedOneChangeNothing) {
   for (const auto& entry : fs::directory_iterator(nodes->Board("GAMMA") + "/LEAGUE/done"))
     repeats += entry.path().filename().string().rfind("ALPHA-again.zlp", 0) == 0 ? 1 : 0;
   EXPECT_EQ(repeats, 3u);
+}
+
+// A door server joins with two boards, each its own member, over one binkd link
+// of its own: a caller on one board and the other's "send" reach every member,
+// and the server holds the league every member holds.
+TEST_F(BinkdLeague, ADoorServersBoardsJoinThroughOneLinkOfTheirOwn) {
+  Play("GAMMA", "JOE COOL");
+  ports["SERVER"] = FreePort();
+  std::string address = "2:250/20@fidonet";
+  std::string outbox = nodes->Board("SERVER") + "/outbox";
+  std::string inbox = nodes->Board("SERVER") + "/inbox";
+  std::string server = nodes->AddServer("SERVER", {"SRVA", "SRVB"}, address, outbox, inbox);
+  WriteText(server + "/BOARDS/SRVB/ZORSCORE.DAT", ScoreRecord("ANN", 7, 1, 0, 900));
+  ASSERT_EQ(nodes->League(nodes->Hub(), {"registry", "sign"}).status, 0);
+  WriteConfig(server, address, ports["SERVER"],
+              MemberLinesIn(server, outbox, inbox, "secretSERVER"));
+  Stop("hub");
+  WriteHubConfig(NodeLine(address, "SERVER", "SERVER", nodes->HubOut("SRVA"), nodes->HubIn("SRVA")));
+  Start("hub");
+  Start("SERVER");
+  ASSERT_EQ(nodes->League(nodes->Hub(), {"relay"}).status, 0);  // the new registry into every box
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Held("SERVER").count("GAMMA") == 0 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(Held("SERVER").count("GAMMA"), 1u) << ReadText(server + "/league.log");
+
+  std::string seen;
+  ASSERT_EQ(PlayALeagueCallOnServer(server, "srva", "Joe Dicer", seen), 0) << seen;
+  ASSERT_EQ(nodes->League(server, {"send", "--board", "SRVB"}).status, 0);
+  std::map<std::string, std::string> want = {{"GAMMA", Held("GAMMA")["GAMMA"]}, {"SRVA", "1/1"}, {"SRVB", "1/1"}};
+  deadline = Clock::now() + std::chrono::seconds(60);
+  auto together = [&] {
+    nodes->League(server, {"toss"});  // as cron would: the board "send" wrote is taken in at a toss
+    std::string digest = nodes->Digest(server);
+    return Held("SERVER") == want && Held("GAMMA") == want && Held("hub") == want && nodes->Digest(nodes->Board("GAMMA")) == digest &&
+           nodes->Digest(nodes->Hub()) == digest;
+  };
+  while (!together() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(together()) << ReadText(nodes->Hub() + "/league.log");
+  std::string bulletin = ReadText(nodes->Board("GAMMA") + "/ZORLEAG.TXT");
+  EXPECT_NE(bulletin.find("Joe Dicer@SRVA"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("ANN@SRVB"), std::string::npos) << bulletin;
+  EXPECT_EQ(ReadText(server + "/ZORLEAG.TXT"), bulletin);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "door_calls.h"
 #include "league_nodes.h"
 #include "league/league_config.h"
+#include "league/snapshot.h"
+#include "league/packet_text.h"
 #include "support/readme_blocks.h"
 #include "support/text_files.h"
 
@@ -68,6 +70,20 @@ TEST_F(League, EveryNodeEndsWithOneLeagueAndTheSameBulletins) {
   PipedRun status = nodes.League(nodes.Board("GAMMA"), {"status"});
   EXPECT_EQ(status.status, 0);
   EXPECT_NE(status.out.find("BETA         1        1       2 "), std::string::npos) << status.out;
+}
+
+// The league's bulletins say whose they are where a board's carry the game's
+// name: the league's id in the middle of the same 70-column banner.
+TEST_F(League, TheLeaguesBulletinsCarryTheLeaguesNameInTheirBanner) {
+  nodes.Round();
+  std::string bar(23, '-');
+  EXPECT_EQ(ReadText(nodes.Board("ALPHA") + "/ZORLEAG.TXT").rfind("\x0c\r\n     " + bar + " ZORLEAGUE-2027 league " + bar + "\r\n\r\n", 0),
+            0u);
+  std::string left = std::string(7, '\xb0') + std::string(7, '\xb1') + std::string(7, '\xb2');
+  std::string right(left.rbegin(), left.rend());
+  EXPECT_EQ(ReadText(nodes.Board("ALPHA") + "/ZORLEAG.ANS")
+                .rfind("\x1b[2J     \x1b[0;1;31m" + left + "\x1b[0;1;36m ZORLEAGUE-2027 league \x1b[0;1;31m" + right + "\r\n", 0),
+            0u);
 }
 
 TEST_F(League, OnlyTheNewestUnsentSnapshotWaitsInTheOutbox) {
@@ -133,6 +149,37 @@ TEST_F(League, ASuspendedBoardIsHiddenEverywhere) {
   EXPECT_EQ(ReadText(nodes.Board("ALPHA") + "/ZORLEAG.TXT").find("@BETA"), std::string::npos);
 }
 
+// A board that joins after another was quarantined is given the quarantined
+// board's last good snapshot before the quarantined one, so it hides the board
+// as the others do instead of showing the counts that went down.
+TEST_F(League, ABoardJoiningLaterHidesAQuarantinedBoardAsTheOthersDo) {
+  nodes.Round();
+  league::Snapshot next;
+  std::string why;
+  ASSERT_TRUE(league::ReadSnapshot(ReadText(nodes.Board("ALPHA") + "/LEAGUE/OWN.ZLP"), next, why)) << why;
+  next.sequence += 1;
+  next.rows[0].won -= 1;  // within the epoch: a count going down
+  std::string key = ReadText(nodes.Board("ALPHA") + "/ZORLEAG.KEY");
+  auto secret = league::BytesOfHex(key.substr(key.find("secret ") + 7, 128));
+  ASSERT_TRUE(secret.has_value()) << key;
+  WriteText(nodes.Outbox("ALPHA") + "/ALPHA-1-2.zlp", league::SnapshotText(next, *secret));
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"relay"}).status, 0);
+  ASSERT_EQ(nodes.League(nodes.Board("BETA"), {"toss"}).status, 0);
+  nodes.AddBoard("DELTA", "2:250/9");
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"registry", "sign"}).status, 0);
+  ASSERT_EQ(nodes.League(nodes.Hub(), {"relay"}).status, 0);
+  EXPECT_EQ(FilesIn(nodes.Inbox("DELTA")), 5u);  // the registry, BETA, GAMMA, ALPHA's last good and its latest
+  PipedRun toss = nodes.League(nodes.Board("DELTA"), {"toss"});
+  ASSERT_EQ(toss.status, 0) << toss.err;
+  PipedRun status = nodes.League(nodes.Board("DELTA"), {"status"});
+  EXPECT_NE(status.out.find("ALPHA        1        2       1 "), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("quarantined: player 1 has a count that went down within epoch 1"), std::string::npos)
+      << status.out;
+  EXPECT_EQ(nodes.Digest(nodes.Board("DELTA")), nodes.Digest(nodes.Board("BETA")));
+  EXPECT_EQ(nodes.Digest(nodes.Hub()), nodes.Digest(nodes.Board("BETA")));
+  EXPECT_EQ(ReadText(nodes.Board("DELTA") + "/ZORLEAG.TXT").find("@ALPHA"), std::string::npos);
+}
+
 TEST_F(League, ErrorsNameTheFileAndTheCause) {
   struct Case {
     std::vector<std::string> args;
@@ -175,6 +222,43 @@ TEST(LeagueReadme, TheExampleZorleagCfgReads) {
   EXPECT_EQ(config.tag, "ALPHA");
   EXPECT_EQ(config.outbox, "league/out");
   EXPECT_EQ(config.page, "ZORLEAG.HTM");
+}
+
+}  // namespace
+
+namespace {
+
+// A door server's ZORLEAG.CFG names its boards; each board then has its key
+// under BOARDS/TAG/ and its own last snapshot in the shared state.
+TEST(LeagueReadme, TheDoorServersZorleagCfgNamesItsBoards) {
+  std::string text;
+  for (const std::string& line : ReadmeBlock("league", "server-ZORLEAG.CFG")) text += line + "\n";
+  league::LeagueConfig config;
+  std::string problem;
+  ASSERT_TRUE(league::ParseLeagueConfig(text, config, problem)) << problem;
+  EXPECT_EQ(config.boards, (std::vector<std::string>{"ALPHA", "BETA"}));
+  league::LeagueConfig beta = league::ForBoard(config, "BETA");
+  EXPECT_EQ(beta.tag, "BETA");
+  EXPECT_EQ(beta.keyFile, "BOARDS/BETA/ZORLEAG.KEY");
+  EXPECT_EQ(beta.ownSnapshot, "OWN-BETA.ZLP");
+  EXPECT_TRUE(league::NamesBoard(config, "ALPHA"));
+  EXPECT_FALSE(league::NamesBoard(config, "GAMMA"));
+}
+
+TEST(LeagueConfig, BoardsLinesThatCannotBeUsedNameTheirLine) {
+  const std::string head =
+      "LEAGUE L\nCOORDINATOR " + std::string(64, 'a') + "\nOUTBOX out\nINBOX in\n";
+  const std::pair<const char*, const char*> cases[] = {
+      {"BOARDS ALPHA ALPHA\n", "line 5: BOARDS names board tags of 1 to 8 letters or digits, each once"},
+      {"BOARDS ALPHA TOOLONGTAG\n", "line 5: BOARDS names board tags"},
+      {"BOARDS ALPHA\nBOARD BETA\n", "BOARD is one board's, BOARDS a door server's: give one of them"},
+  };
+  for (const auto& [lines, says] : cases) {
+    league::LeagueConfig config;
+    std::string problem;
+    EXPECT_FALSE(league::ParseLeagueConfig(head + lines, config, problem)) << lines;
+    EXPECT_EQ(problem.find(says), 0u) << problem;
+  }
 }
 
 }  // namespace
