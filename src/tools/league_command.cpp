@@ -17,6 +17,7 @@
 #include "tools/league_snapshot_file.h"
 #include "tools/league_store.h"
 #include "tools/score_store.h"
+#include "tools/tool_arguments.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Invocation {
 };
 
 int Bad(const std::string& message) {
-  std::fprintf(stderr, "zorbella league: %s\n%s", message.c_str(), LeagueUsageText().c_str());
+  std::fprintf(stderr, "zorbella league: %s; see zorbella league --help\n", message.c_str());
   return kBadArguments;
 }
 
@@ -57,25 +58,11 @@ int Failed(const std::string& message) {
 bool Parse(const std::vector<std::string>& args, Invocation& run, std::string& message) {
   static const std::set<std::string> kValued = {"--dir", "--log", "--key", "--board"};
   static const std::set<std::string> kSwitches = {"--json", "--help"};
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (kValued.count(arg) != 0) {
-      if (i + 1 >= args.size()) {
-        message = arg + " needs a value";
-        return false;
-      }
-      run.flags[arg] = args[++i];
-    } else if (kSwitches.count(arg) != 0) {
-      run.flags[arg] = "";
-    } else if (arg.rfind("--", 0) == 0) {
-      message = "unknown option \"" + arg + "\"";
-      return false;
-    } else if (run.command.empty()) {
-      run.command = arg;
-    } else {
-      run.words.push_back(arg);
-    }
-  }
+  tools::ToolArguments parsed;
+  if (!tools::ParseToolArguments(args, kValued, kSwitches, parsed, message)) return false;
+  run.command = parsed.command;
+  run.words = parsed.words;
+  run.flags = parsed.flags;
   if (run.flags.count("--dir") != 0) run.dir = run.flags["--dir"];
   if (run.flags.count("--log") != 0) run.log = run.flags["--log"];
   return true;

@@ -24,6 +24,7 @@
 #include "tools/name_match.h"
 #include "tools/score_listing.h"
 #include "tools/score_store.h"
+#include "tools/tool_arguments.h"
 #include "tools/scores_restore.h"
 
 namespace {
@@ -67,26 +68,13 @@ bool IsBoardTag(const std::string& tag) {
 
 // Takes --dir, --board and the command's flags from anywhere in the arguments.
 bool Parse(const std::vector<std::string>& args, Invocation& run, std::string& message) {
+  static const std::set<std::string> kValued = {"--dir", "--board", "--by", "--record"};
   static const std::set<std::string> kSwitches = {"--json", "--csv", "--repair", "--help", "--yes"};
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i] == "-h" ? "--help" : args[i];
-    if (arg == "--dir" || arg == "--board" || arg == "--by" || arg == "--record") {
-      if (i + 1 >= args.size()) {
-        message = arg + " needs a value";
-        return false;
-      }
-      run.flags[arg] = args[++i];
-    } else if (kSwitches.count(arg) != 0) {
-      run.flags[arg] = "";
-    } else if (arg.rfind("--", 0) == 0) {
-      message = "unknown option \"" + arg + "\"";
-      return false;
-    } else if (run.command.empty()) {
-      run.command = arg;
-    } else {
-      run.words.push_back(arg);
-    }
-  }
+  tools::ToolArguments parsed;
+  if (!tools::ParseToolArguments(args, kValued, kSwitches, parsed, message)) return false;
+  run.command = parsed.command;
+  run.words = parsed.words;
+  run.flags = parsed.flags;
   if (run.flags.count("--dir") != 0) run.dir = run.flags["--dir"];
   if (run.flags.count("--board") == 0) return true;
   run.board = text::AsciiCapitals(run.flags["--board"]);

@@ -64,6 +64,8 @@ TEST(Process, ABadOptionIsOneLineNamingItAndPointingToHelp) {
       {{"--com1"}, "zorbella: --com1 needs a LINE; see zorbella --help\n"},
       {{"door.sys"}, "zorbella: unknown option \"door.sys\"; see zorbella --help\n"},
       {{"--com1=stdio"}, "zorbella: unknown option \"--com1=stdio\"; see zorbella --help\n"},
+      {{"league", "--bogus"}, "zorbella league: unknown option \"--bogus\"; see zorbella league --help\n"},
+      {{"league", "send", "--dir"}, "zorbella league: --dir needs a value; see zorbella league --help\n"},
   };
   for (const auto& [args, said] : cases) {
     PipedRun bad = RunWithPipes(args);
@@ -77,6 +79,8 @@ TEST(Process, DashHIsHelpAndHelpNamesTheFilesTheDoorReads) {
   PipedRun help = RunWithPipes({"-h"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, RunWithPipes({"--help"}).out);
+  for (const char* tool : {"scores", "league"})
+    EXPECT_EQ(RunWithPipes({tool, "-h"}).out, RunWithPipes({tool, "--help"}).out) << tool;
   for (const char* file : {"ZORBELL.CFG", "DOOR.SYS", "DOOR32.SYS", "PCBOARD.SYS", "DUMMYLOK.DAT", "ZORSCORE.DAT",
                            "ZORWELC", "INSTRUCG", "ZORHOST.CFG", "zorbella try"})
     EXPECT_NE(help.out.find(file), std::string::npos) << file;
