@@ -99,6 +99,15 @@ bool LineReader::Next(std::string_view& line) {
   return true;
 }
 
+bool WordValue(LineReader& lines, std::string_view word, std::string_view& value) {
+  std::string_view line;
+  if (!lines.Next(line)) return false;
+  if (line.size() <= word.size() + 1 || line.substr(0, word.size()) != word || line[word.size()] != ' ')
+    return false;
+  value = line.substr(word.size() + 1);
+  return true;
+}
+
 std::string SignatureLine(std::string_view signedText, std::string_view secretKey) {
   unsigned char signature[kSignatureSize];
   crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(signedText.data()),

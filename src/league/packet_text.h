@@ -42,6 +42,9 @@ class LineReader {
   size_t offset_ = 0;
 };
 
+// Takes the next line, "WORD VALUE" with the word given; false when it is not.
+bool WordValue(LineReader& lines, std::string_view word, std::string_view& value);
+
 // The signature line "signature HEX\n" for the text before it.
 std::string SignatureLine(std::string_view signed_text, std::string_view secretKey);
 // Splits a text ending in a signature line into the bytes before that line and

@@ -14,15 +14,6 @@ constexpr uint64_t kLargestNumber = 0x7FFFFFFFFFFFFFFFull;
 
 bool IsNumber(std::string_view text) { return Unsigned(text, 65535).has_value(); }
 
-bool Value(LineReader& lines, std::string_view word, std::string_view& value) {
-  std::string_view line;
-  if (!lines.Next(line)) return false;
-  if (line.size() <= word.size() + 1 || line.substr(0, word.size()) != word || line[word.size()] != ' ')
-    return false;
-  value = line.substr(word.size() + 1);
-  return true;
-}
-
 bool ReadMember(std::string_view line, Member& member) {
   auto words = Words(line);
   if (words.size() != 5 || words[0] != "member" || !IsTag(words[1]) || !IsFtnAddress(words[3])) return false;
@@ -38,12 +29,12 @@ bool ReadBody(std::string_view body, Registry& registry, std::string& why) {
   LineReader lines(body);
   std::string_view line;
   std::string_view value;
-  if (!lines.Next(line) || line != kRegistryMagic || !Value(lines, "league", value) || !IsLeagueId(value)) {
+  if (!lines.Next(line) || line != kRegistryMagic || !WordValue(lines, "league", value) || !IsLeagueId(value)) {
     why = "malformed: its head is not a registry's";
     return false;
   }
   registry.league = value;
-  auto sequence = Value(lines, "sequence", value) ? Unsigned(value, kLargestNumber) : std::nullopt;
+  auto sequence = WordValue(lines, "sequence", value) ? Unsigned(value, kLargestNumber) : std::nullopt;
   if (!sequence) {
     why = "malformed: no sequence number";
     return false;

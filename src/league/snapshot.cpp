@@ -21,19 +21,9 @@ void AppendNumber(std::string& text, int64_t value) {
   text.append(digits, end);
 }
 
-// "word VALUE" with the word given; the value's text.
-bool Field(LineReader& lines, std::string_view word, std::string_view& value) {
-  std::string_view line;
-  if (!lines.Next(line)) return false;
-  if (line.size() <= word.size() + 1 || line.substr(0, word.size()) != word || line[word.size()] != ' ')
-    return false;
-  value = line.substr(word.size() + 1);
-  return true;
-}
-
 bool NumberField(LineReader& lines, std::string_view word, uint64_t max, uint64_t& value) {
   std::string_view text;
-  if (!Field(lines, word, text)) return false;
+  if (!WordValue(lines, word, text)) return false;
   auto number = Unsigned(text, max);
   if (!number) return false;
   value = *number;
@@ -61,13 +51,13 @@ bool ReadHead(LineReader& lines, Snapshot& snapshot, uint64_t& players) {
   std::string_view line;
   if (!lines.Next(line) || line != kSnapshotMagic) return false;
   std::string_view value;
-  if (!Field(lines, "league", value) || !IsLeagueId(value)) return false;
+  if (!WordValue(lines, "league", value) || !IsLeagueId(value)) return false;
   snapshot.league = value;
-  if (!Field(lines, "board", value) || !IsTag(value)) return false;
+  if (!WordValue(lines, "board", value) || !IsTag(value)) return false;
   snapshot.tag = value;
   if (!NumberField(lines, "epoch", kLargestNumber, snapshot.epoch)) return false;
   if (!NumberField(lines, "sequence", kLargestNumber, snapshot.sequence)) return false;
-  if (!Field(lines, "key", value)) return false;
+  if (!WordValue(lines, "key", value)) return false;
   auto key = BytesOfHex(value);
   if (!key || key->size() != kPublicKeySize) return false;
   snapshot.publicKey = *key;
