@@ -16,7 +16,7 @@
 #include "pc/host/host_ports.h"
 #include "pc/host/host_signals.h"
 #include "pc/host/host_terminal.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/host/machine_options.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"

@@ -8,8 +8,8 @@
 
 #include "pc/host/host_console_server.h"
 #include "pc/host/host_terminal.h"
-#include "pc/hardware/machine.h"
-#include "pc/host/line_stack.h"
+#include "pc/machine/machine.h"
+#include "pc/line/line_stack.h"
 
 namespace pc {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <algorithm>
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 #include "pc/host/host_colors.h"
 #include "pc/host/host_keys.h"
 

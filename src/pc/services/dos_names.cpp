@@ -9,7 +9,7 @@
 #include <climits>
 #include <vector>
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/host/host_directory.h"
 
 namespace pc {

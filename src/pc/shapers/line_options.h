@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/line.h"
-#include "pc/shapers/line_shaper.h"
-#include "pc/host/line_stack.h"
+#include "pc/line/line.h"
+#include "pc/line/line_shaper.h"
+#include "pc/line/line_stack.h"
 
 namespace pc {
 
