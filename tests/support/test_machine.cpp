@@ -19,7 +19,7 @@
 #include "pc/services/keyboard.h"
 #include "pc/machine/machine.h"
 #include "pc/shapers/line_options.h"
-#include "pc/line/line_stack.h"
+#include "pc/shapers/line_stack.h"
 #include "pc/services/sysop_notes.h"
 #include "support/test_machine_report.h"
 

@@ -9,7 +9,7 @@
 #include "pc/host/host_console_server.h"
 #include "pc/host/host_terminal.h"
 #include "pc/machine/machine.h"
-#include "pc/line/line_stack.h"
+#include "pc/shapers/line_stack.h"
 
 namespace pc {
 

@@ -11,7 +11,7 @@
 #include "pc/host/host_environment.h"
 #include "pc/line/line.h"
 #include "pc/services/line_handle.h"
-#include "pc/line/line_stack.h"
+#include "pc/shapers/line_stack.h"
 #include "pc/machine/machine.h"
 #include "pc/host/machine_options.h"
 

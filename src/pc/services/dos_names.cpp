@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc/machine/machine.h"
-#include "pc/host/host_directory.h"
+#include "pc/services/host_directory.h"
 
 namespace pc {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "pc/line/line.h"
 #include "pc/line/line_shaper.h"
-#include "pc/line/line_stack.h"
+#include "pc/shapers/line_stack.h"
 
 namespace pc {
 
