@@ -39,4 +39,8 @@ struct LineOptions {
 // With no options the stack has no shapers and passes the bytes as they are.
 std::unique_ptr<LineStack> WrapLine(std::unique_ptr<Line> endpoint, const LineOptions& options);
 
+// The usage lines of the line options, in the table's order: each option's
+// name after a comma and its help.
+std::string LineOptionUsage();
+
 }  // namespace pc
