@@ -28,7 +28,7 @@
 #include "pc/hardware/clock_source.h"
 #include "pc/host/host_environment.h"
 #include "pc/services/keyboard.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/services/program.h"
 #include "support/session_setup.h"
 

@@ -16,7 +16,7 @@
 #include "pc/host/host_ports.h"
 #include "pc/host/host_signals.h"
 #include "pc/host/host_terminal.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/host/machine_options.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
@@ -24,6 +24,7 @@
 #include "pc/services/sysop_notes.h"
 #include "tools/league_command.h"
 #include "tools/league_door.h"
+#include "tools/program_usage.h"
 #include "tools/scores_command.h"
 #include "tools/try_command.h"
 
@@ -98,8 +99,9 @@ int RunDoor(const pc::MachineOptions& options) {
   pc::InstallSignalHandlers();
   pc::HostClock clock;
   std::unique_ptr<pc::HostTerminal> terminal;
-  if (!options.UsesStdio() && !pc::LineIsStandardTerminal(options)) terminal = pc::HostTerminal::Open();
+  if (!options.UsesStdio() && !pc::LineIsStandardTerminal(options)) terminal = pc::HostTerminal::Open("ZORBELLA");
   pc::HostEnvironment host(terminal.get());
+  host.SetProgramName("zorbella");
   pc::Machine machine(clock, host);
   MapDrives(machine, options);
   pc::SetMachineSettings(options.settings);
@@ -170,10 +172,10 @@ int main(int argc, char** argv) {
   std::string message;
   switch (pc::ParseMachineOptions(args, options, message)) {
     case pc::OptionsResult::kHelp:
-      std::fputs(pc::UsageText().c_str(), stdout);
+      std::fputs(tools::UsageText().c_str(), stdout);
       return 0;
     case pc::OptionsResult::kVersion:
-      std::fputs(pc::VersionText().c_str(), stdout);
+      std::fputs(tools::VersionText().c_str(), stdout);
       return 0;
     case pc::OptionsResult::kBad:
       std::fprintf(stderr, "zorbella: %s; see zorbella --help\n", message.c_str());

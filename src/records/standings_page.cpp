@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "pc/services/clock.h"
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 #include "pc/shapers/utf8_codec.h"
 #include "records/scorefile.h"
 #include "records/standings_model.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "pc/host/host_unique_files.h"
+#include "pc/services/host_unique_files.h"
 
 namespace tools {
 namespace {

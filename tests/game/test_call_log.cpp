@@ -14,7 +14,7 @@
 #include "door/session.h"
 #include "door/wait_seconds.h"
 #include "game/zorbella.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/services/machine_settings.h"
 #include "pc/services/program.h"
 #include "pc/services/sysop_notes.h"

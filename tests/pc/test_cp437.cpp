@@ -1,7 +1,7 @@
 // Code page 437 glyphs and their way back.
 #include <gtest/gtest.h>
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 
 namespace pc {
 namespace {

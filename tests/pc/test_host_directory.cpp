@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/host_directory.h"
+#include "pc/services/host_directory.h"
 #include "pc/services/sysop_notes.h"
 #include "pc/services/dos_names.h"
 #include "support/temp_directory.h"

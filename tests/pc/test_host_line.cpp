@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "pc/host/line.h"
+#include "pc/line/line.h"
 
 namespace pc {
 namespace {

@@ -122,7 +122,7 @@ TEST(HostTerminal, NoTerminalWhenStandardOutputIsNotOne) {
     int fds[2];
     if (pipe(fds) != 0) return 2;
     dup2(fds[1], STDOUT_FILENO);
-    return HostTerminal::Open() == nullptr ? 0 : 1;
+    return HostTerminal::Open("ZORBELLA") == nullptr ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
 }
@@ -163,7 +163,7 @@ class HostTerminalOnPty : public ::testing::Test {
     unsetenv("LC_ALL");
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    auto terminal = HostTerminal::Open();
+    auto terminal = HostTerminal::Open("ZORBELLA");
     if (!terminal) _exit(2);
     Cell cells[kScreenRows][kScreenCols];
     cells[0][0] = {0xDB, 0x1E};

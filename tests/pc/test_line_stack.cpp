@@ -24,7 +24,7 @@
 #include "pc/host/host_environment.h"
 #include "pc/host/host_serial_line.h"
 #include "pc/shapers/line_options.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "support/fake_line.h"
 
 namespace pc {

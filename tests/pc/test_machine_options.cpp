@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/host/machine_options.h"
+#include "tools/program_usage.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST(MachineOptions, DropFileIsASettingForTheDoor) {
     EXPECT_EQ(pc::ParseMachineOptions(args, bad, message), pc::OptionsResult::kBad) << args.size();
     EXPECT_NE(message.find("--drop-file"), std::string::npos) << message;
   }
-  EXPECT_NE(pc::UsageText().find("--drop-file PATH"), std::string::npos);
+  EXPECT_NE(tools::UsageText().find("--drop-file PATH"), std::string::npos);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ namespace {
 
 // The usage text and the parser read the one table of line options.
 TEST(MachineOptions, UsageAndParserReadTheLineOptionTable) {
-  std::string usage = pc::UsageText();
+  std::string usage = tools::UsageText();
   std::string names;
   for (const pc::LineOptionEntry& entry : pc::LineOptionTable()) {
     EXPECT_NE(usage.find(std::string(",") + entry.name), std::string::npos) << entry.name;

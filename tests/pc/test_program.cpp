@@ -4,7 +4,7 @@
 #include "pc/services/clock.h"
 #include "pc/services/dos.h"
 #include "pc/services/dosfile.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/services/program.h"
 #include "support/test_machine.h"
 

@@ -14,6 +14,7 @@
 
 #include "pc/host/host_descriptor_line.h"
 #include "pc/shapers/line_options.h"
+#include "tools/program_usage.h"
 #include "pc/host/machine_options.h"
 #include "pc/shapers/rlogin_shaper.h"
 #include "support/fake_line.h"
@@ -132,7 +133,7 @@ TEST(RloginLine, IsALineOption) {
   EXPECT_TRUE(wiring.options.Has("rlogin"));
   EXPECT_FALSE(ParsePortWiring("fd:3,rlogin,rlogin", wiring, message));
   EXPECT_EQ(message, "line option \"rlogin\" given twice");
-  EXPECT_NE(UsageText().find(",rlogin"), std::string::npos);
+  EXPECT_NE(tools::UsageText().find(",rlogin"), std::string::npos);
 }
 
 TEST(PeerAddress, ASocketReportsItsFarSideAndAnythingElseNothing) {

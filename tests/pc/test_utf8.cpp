@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 #include "pc/shapers/utf8_codec.h"
 #include "pc/shapers/line_options.h"
 #include "support/fake_line.h"

@@ -5,7 +5,7 @@
 
 #include "game/screen.h"
 #include "pc/shapers/line_options.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "game/standings_screens.h"
 #include "records_fixture.h"
 #include "support/caller_screen.h"

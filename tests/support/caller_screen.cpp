@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 #include "pc/shapers/utf8_codec.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/host/line.h"
+#include "pc/line/line.h"
 
 class FakeLine : public pc::Line {
  public:

@@ -17,9 +17,9 @@
 
 #include "pc/services/dosfile.h"
 #include "pc/services/keyboard.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/shapers/line_options.h"
-#include "pc/host/line_stack.h"
+#include "pc/shapers/line_stack.h"
 #include "pc/services/sysop_notes.h"
 #include "support/test_machine_report.h"
 

@@ -1,7 +1,7 @@
 // I/O ports: IN and OUT dispatched to the machine's devices.
 #include "pc/hardware/ports.h"
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 

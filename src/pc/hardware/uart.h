@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "pc/hardware/clock_source.h"
-#include "pc/host/line.h"
+#include "pc/line/line.h"
 
 namespace pc {
 

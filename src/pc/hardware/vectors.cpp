@@ -1,7 +1,7 @@
 // The interrupt vector table and the CPU's interrupt flag.
 #include "pc/hardware/vectors.h"
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 

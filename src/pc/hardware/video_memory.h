@@ -4,9 +4,16 @@
 
 #include <cstdint>
 
-#include "pc/services/video.h"
-
 namespace pc {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// One character of the screen and its colour attribute.
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;
+};
 
 struct VideoMemory {
   Cell cells[kScreenRows][kScreenCols];

@@ -426,7 +426,7 @@ int Attach(const AttachOptions& options, const std::string& directory) {
     return kCannotAttach;
   }
   buffer.insert(0, WireMessage(type, payload));
-  std::unique_ptr<HostTerminal> terminal = HostTerminal::Open();
+  std::unique_ptr<HostTerminal> terminal = HostTerminal::Open("ZORBELLA");
   if (!terminal) {
     Say("the console needs a terminal");
     close(fd);

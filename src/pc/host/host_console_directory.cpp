@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pc/host/host_directory.h"
+#include "pc/services/host_directory.h"
 
 namespace pc {
 namespace {

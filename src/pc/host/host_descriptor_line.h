@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pc/host/host_tty.h"
-#include "pc/host/line.h"
+#include "pc/line/line.h"
 
 namespace pc {
 

@@ -60,7 +60,7 @@ void HostEnvironment::ServeConsole(int node) {
   node = std::max(node, 0);  // a drop file's negative node is served as node 0
   console_ = ConsoleServer::Start(directory, node, Machine::Current().video, reason);
   if (console_ || StandardErrorIsCallersLine()) return;
-  std::fprintf(stderr, "zorbella: node %d serves no sysop console: %s\n", node, reason.c_str());
+  std::fprintf(stderr, "%s: node %d serves no sysop console: %s\n", programName_.c_str(), node, reason.c_str());
 }
 
 void HostEnvironment::NoteCallFacts(const ConsoleCallFacts& facts) {

@@ -4,12 +4,13 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/host/host_console_server.h"
 #include "pc/host/host_terminal.h"
-#include "pc/hardware/machine.h"
-#include "pc/host/line_stack.h"
+#include "pc/machine/machine.h"
+#include "pc/shapers/line_stack.h"
 
 namespace pc {
 
@@ -37,6 +38,9 @@ class HostEnvironment : public MachineHost {
   // console in the console directory (that setting, else CONSOLE in the current
   // directory).
   void ServeConsole(int node) override;
+  // The program's name, which starts the message of a console that cannot be
+  // served.
+  void SetProgramName(const std::string& name) { programName_ = name; }
   void NoteCallFacts(const ConsoleCallFacts& facts) override;
   std::vector<ConsoleEvent> TakeConsoleEvents() override;
 
@@ -58,6 +62,7 @@ class HostEnvironment : public MachineHost {
   bool terminalLost_ = false;
   std::unique_ptr<ConsoleServer> console_;
   bool consoleAsked_ = false;
+  std::string programName_;
   std::vector<LineStack*> lines_;
   int64_t wakeMomentMicros_;  // this door's moment within each second, from its start
   Clock::time_point lastDevicePoll_{};

@@ -4,7 +4,7 @@
 
 #include <curses.h>
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 
 namespace pc {
 namespace {

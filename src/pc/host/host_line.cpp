@@ -16,7 +16,7 @@
 
 #include "pc/host/host_descriptor_line.h"
 #include "pc/host/host_serial_line.h"
-#include "pc/host/line.h"
+#include "pc/line/line.h"
 
 namespace pc {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "pc/host/host_environment.h"
-#include "pc/host/line.h"
+#include "pc/line/line.h"
 #include "pc/services/line_handle.h"
-#include "pc/host/line_stack.h"
-#include "pc/hardware/machine.h"
+#include "pc/shapers/line_stack.h"
+#include "pc/machine/machine.h"
 #include "pc/host/machine_options.h"
 
 namespace pc {

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 namespace {

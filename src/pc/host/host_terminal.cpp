@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <string>
+#include <utility>
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 #include "pc/host/host_colors.h"
 #include "pc/host/host_keys.h"
 
@@ -29,7 +31,7 @@ void ChooseLocale() {
 
 class CursesTerminal : public HostTerminal {
  public:
-  explicit CursesTerminal(SCREEN* screen);
+  CursesTerminal(SCREEN* screen, std::string name);
   ~CursesTerminal() override;
 
   void Draw(const Cell (&cells)[kScreenRows][kScreenCols], int cursorRow, int cursorCol,
@@ -50,6 +52,7 @@ class CursesTerminal : public HostTerminal {
   short PairFor(int foreground, int background);
 
   SCREEN* screen_;
+  std::string name_;  // the program's, for the size notice
   int colors_ = 0;
   short pairs_[16][8] = {};
   short nextPair_ = 1;
@@ -62,7 +65,7 @@ class CursesTerminal : public HostTerminal {
   int noticeRows_ = 0, noticeCols_ = 0;  // the size the notice was shown for; 0 = not shown
 };
 
-CursesTerminal::CursesTerminal(SCREEN* screen) : screen_(screen) {
+CursesTerminal::CursesTerminal(SCREEN* screen, std::string name) : screen_(screen), name_(std::move(name)) {
   raw();
   noecho();
   nonl();
@@ -211,8 +214,8 @@ void CursesTerminal::ShowSizeNotice() {
   noticeRows_ = LINES;
   noticeCols_ = COLS;
   char text[80];
-  std::snprintf(text, sizeof text, "ZORBELLA needs %dx%d; this terminal is %dx%d", kScreenCols, kScreenRows,
-                COLS, LINES);
+  std::snprintf(text, sizeof text, "%s needs %dx%d; this terminal is %dx%d", name_.c_str(), kScreenCols,
+                kScreenRows, COLS, LINES);
   attrset(A_NORMAL);
   erase();
   mvaddnstr(0, 0, text, std::max(COLS, 1));
@@ -233,13 +236,13 @@ short CursesTerminal::PairFor(int foreground, int background) {
 
 }  // namespace
 
-std::unique_ptr<HostTerminal> HostTerminal::Open() {
+std::unique_ptr<HostTerminal> HostTerminal::Open(const std::string& name) {
   if (!isatty(STDOUT_FILENO)) return nullptr;
   ChooseLocale();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) return nullptr;
   set_term(screen);
-  return std::make_unique<CursesTerminal>(screen);
+  return std::make_unique<CursesTerminal>(screen, name);
 }
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "pc/services/video.h"
 
@@ -12,8 +13,9 @@ namespace pc {
 class HostTerminal {
  public:
   // Opens the terminal on standard input/output; nullptr when standard output is
-  // not a terminal (the local screen then exists in memory only).
-  static std::unique_ptr<HostTerminal> Open();
+  // not a terminal (the local screen then exists in memory only). name: the
+  // program's, as the notice of a terminal too small for the screen says it.
+  static std::unique_ptr<HostTerminal> Open(const std::string& name);
 
   virtual ~HostTerminal() = default;
 

@@ -49,10 +49,4 @@ bool ParsePortWiring(const std::string& text, PortWiring& wiring, std::string& m
 // DIR is no directory. The directory comes back absolute.
 bool ParseDriveMapping(const std::string& text, DriveMapping& mapping, std::string& message);
 
-// The usage text, ending in a line feed.
-std::string UsageText();
-
-// "zorbella" and its version, ending in a line feed.
-std::string VersionText();
-
 }  // namespace pc

@@ -1,5 +1,5 @@
 // A SIGHUP that belongs to the line is its lost carrier.
-#include "pc/host/watched_line.h"
+#include "pc/line/watched_line.h"
 
 #include "pc/host/host_signals.h"
 

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "pc/hardware/clock_source.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 namespace {

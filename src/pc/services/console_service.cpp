@@ -1,7 +1,7 @@
 // The console service, answered by the machine's host.
 #include "pc/services/console_service.h"
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 

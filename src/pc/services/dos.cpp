@@ -12,7 +12,7 @@
 #include <string>
 
 #include "pc/services/dos_names.h"
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 namespace {

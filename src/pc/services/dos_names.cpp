@@ -9,8 +9,8 @@
 #include <climits>
 #include <vector>
 
-#include "pc/hardware/machine.h"
-#include "pc/host/host_directory.h"
+#include "pc/machine/machine.h"
+#include "pc/services/host_directory.h"
 
 namespace pc {
 namespace {

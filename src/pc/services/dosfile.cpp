@@ -14,8 +14,8 @@
 
 #include "pc/services/dos_names.h"
 #include "pc/services/dosfile_state.h"
-#include "pc/host/host_unique_files.h"
-#include "pc/hardware/machine.h"
+#include "pc/services/host_unique_files.h"
+#include "pc/machine/machine.h"
 #include "pc/services/program.h"
 #include "text/basic_val.h"
 

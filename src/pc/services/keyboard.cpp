@@ -1,7 +1,7 @@
 // BIOS keyboard services over the machine's keyboard buffer.
 #include "pc/services/keyboard.h"
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 namespace {

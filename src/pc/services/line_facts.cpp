@@ -1,7 +1,7 @@
 // Reading a port's line facts from the installed machine.
 #include "pc/services/line_facts.h"
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pc/shapers/line_shaper.h"
+#include "pc/line/line_shaper.h"
 
 namespace pc {
 

@@ -1,7 +1,7 @@
 // The local screen read out as text, and written to by the PC itself.
 #include "pc/services/screen_text.h"
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 #include "pc/shapers/utf8_codec.h"
 
 namespace pc {

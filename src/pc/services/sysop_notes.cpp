@@ -1,7 +1,7 @@
 // The sysop's notes, kept until the host writes them, and the screen as text.
 #include "pc/services/sysop_notes.h"
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 #include "pc/services/screen_text.h"
 
 namespace pc {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 namespace {

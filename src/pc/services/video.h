@@ -4,15 +4,9 @@
 
 #include <cstdint>
 
+#include "pc/hardware/video_memory.h"
+
 namespace pc {
-
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
-
-struct Cell {
-  uint8_t ch = ' ';
-  uint8_t attr = 7;
-};
 
 // Cursor position of page 0.
 void BiosSetCursor(int row, int col);

@@ -54,4 +54,14 @@ std::unique_ptr<LineStack> WrapLine(std::unique_ptr<Line> endpoint, const LineOp
   return stack;
 }
 
+// The usage lines of the line options, in the table's order.
+std::string LineOptionUsage() {
+  std::string usage;
+  for (const LineOptionEntry& entry : LineOptionTable()) {
+    std::string item = std::string(",") + entry.name;
+    usage += "  " + item + std::string(item.size() < 16 ? 16 - item.size() : 1, ' ') + entry.help + "\n";
+  }
+  return usage;
+}
+
 }  // namespace pc

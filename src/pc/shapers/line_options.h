@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/line.h"
-#include "pc/shapers/line_shaper.h"
-#include "pc/host/line_stack.h"
+#include "pc/line/line.h"
+#include "pc/line/line_shaper.h"
+#include "pc/shapers/line_stack.h"
 
 namespace pc {
 
@@ -38,5 +38,9 @@ struct LineOptions {
 // Stacks an endpoint with the shapers its options ask for, in the table's order.
 // With no options the stack has no shapers and passes the bytes as they are.
 std::unique_ptr<LineStack> WrapLine(std::unique_ptr<Line> endpoint, const LineOptions& options);
+
+// The usage lines of the line options, in the table's order: each option's
+// name after a comma and its help.
+std::string LineOptionUsage();
 
 }  // namespace pc

@@ -4,7 +4,7 @@
 // 0xFF going out.
 #pragma once
 
-#include "pc/shapers/line_shaper.h"
+#include "pc/line/line_shaper.h"
 #include "pc/shapers/telnet_protocol.h"
 
 namespace pc {

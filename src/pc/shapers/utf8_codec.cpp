@@ -1,7 +1,7 @@
 // UTF-8 for callers whose terminals do not speak CP437.
 #include "pc/shapers/utf8_codec.h"
 
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 #include "text/control_marks.h"
 
 namespace pc {

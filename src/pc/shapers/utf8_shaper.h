@@ -3,7 +3,7 @@
 // utf8_codec.h).
 #pragma once
 
-#include "pc/shapers/line_shaper.h"
+#include "pc/line/line_shaper.h"
 #include "pc/shapers/utf8_codec.h"
 
 namespace pc {

@@ -1,5 +1,5 @@
 // The machine's pump: what happens at every entry into a PC service.
-#include "pc/hardware/machine.h"
+#include "pc/machine/machine.h"
 
 #include <algorithm>
 #include <csignal>

@@ -10,7 +10,7 @@
 // its own file; so a live file is never deleted under its writer, and a writer
 // whose new file was deleted in the instant before it took its lock simply
 // takes another name.
-#include "pc/host/host_unique_files.h"
+#include "pc/services/host_unique_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host/host_directory.h"
+#include "pc/services/host_directory.h"
 
 namespace pc {
 namespace {

@@ -19,7 +19,7 @@
 #include "pc/services/console_service.h"
 #include "pc/services/drives.h"
 #include "pc/hardware/key_buffer.h"
-#include "pc/host/line.h"
+#include "pc/line/line.h"
 #include "pc/hardware/pic.h"
 #include "pc/services/program.h"
 #include "pc/hardware/uart.h"

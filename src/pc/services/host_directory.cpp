@@ -1,4 +1,4 @@
-#include "pc/host/host_directory.h"
+#include "pc/services/host_directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/line.h"
-#include "pc/shapers/line_shaper.h"
-#include "pc/host/watched_line.h"
+#include "pc/line/line.h"
+#include "pc/line/line_shaper.h"
+#include "pc/line/watched_line.h"
 
 namespace pc {
 

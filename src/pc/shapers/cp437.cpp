@@ -1,5 +1,5 @@
 // Code page 437 as the PC's character generator draws it, and back.
-#include "pc/hardware/cp437.h"
+#include "pc/shapers/cp437.h"
 
 #include <algorithm>
 #include <array>

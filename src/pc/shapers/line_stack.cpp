@@ -1,5 +1,5 @@
 // Bytes through the shapers, read ahead of the UART, and the carrier watch.
-#include "pc/host/line_stack.h"
+#include "pc/shapers/line_stack.h"
 
 #include <algorithm>
 
