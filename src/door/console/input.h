@@ -22,6 +22,13 @@ void DoorInput(std::string& buffer);
 void CheckInactivity();
 void CheckTimeLeft();
 void UpdateStatusClock();
+// Whole seconds from the clock's latest reading until a rule that runs while the
+// door waits can act: the no-response limit, the next change of the minutes left
+// (the time warning and the time limit are such changes) and, while a sysop's
+// screen is there, the status clock's refresh. 1 or less: at the next second.
+int32_t SecondsUntilRulesAct();
+// Whole seconds until the rounded minutes left next drop.
+int32_t SecondsUntilMinutesLeftChange();
 void MorePrompt();
 void PressAnyKey();
 int16_t PeekAnyKey();

@@ -2,8 +2,11 @@
 #include "pc/host/host_signals.h"
 
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 
 #include "pc/hardware/machine.h"
 
@@ -11,9 +14,25 @@ namespace pc {
 namespace {
 
 volatile std::sig_atomic_t hangup = 0;
+int wakeDescriptor = -1;
 
-void OnHangup(int) { hangup = 1; }
-void OnTerminate(int) { RequestTermination(); }
+// A signal that lands between the pump's last look at the flags and the sleep
+// would otherwise wait for the sleep's end, which may be minutes away.
+void WakeTheSleeper() {
+  if (wakeDescriptor < 0) return;
+  uint64_t one = 1;
+  ssize_t written = write(wakeDescriptor, &one, sizeof one);
+  (void)written;  // a full counter already wakes it
+}
+
+void OnHangup(int) {
+  hangup = 1;
+  WakeTheSleeper();
+}
+void OnTerminate(int) {
+  RequestTermination();
+  WakeTheSleeper();
+}
 
 void Handle(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
@@ -26,6 +45,7 @@ void Handle(int signalNumber, void (*handler)(int)) {
 }  // namespace
 
 void InstallSignalHandlers() {
+  if (wakeDescriptor < 0) wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   Handle(SIGINT, SIG_IGN);
   Handle(SIGPIPE, SIG_IGN);
   Handle(SIGHUP, OnHangup);
@@ -33,5 +53,15 @@ void InstallSignalHandlers() {
 }
 
 bool HangupReceived() { return hangup != 0; }
+
+int SignalWakeDescriptor() { return wakeDescriptor; }
+
+void TakeSignalWake() {
+  uint64_t count = 0;
+  if (wakeDescriptor >= 0) {
+    ssize_t got = read(wakeDescriptor, &count, sizeof count);
+    (void)got;
+  }
+}
 
 }  // namespace pc

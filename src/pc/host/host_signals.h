@@ -12,4 +12,10 @@ void InstallSignalHandlers();
 // True once SIGHUP has arrived.
 bool HangupReceived();
 
+// Readable once SIGHUP or SIGTERM has arrived since the last TakeSignalWake, so
+// that a sleep waiting on it ends even when the signal came just before it
+// began; -1 before InstallSignalHandlers.
+int SignalWakeDescriptor();
+void TakeSignalWake();
+
 }  // namespace pc
