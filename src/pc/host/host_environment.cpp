@@ -133,6 +133,7 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
   int timeout = static_cast<int>((wait + 999) / 1000);
   if (machine.WaitingOnPorts()) timeout = std::min(timeout, kHardwareWaitMs);
   if (machine.WaitingOnHost()) timeout = std::min(timeout, kHostWaitMs);
+  if (console_ && console_->ListingWaits()) timeout = std::min(timeout, ConsoleServer::kListingWaitMs);
   int64_t paced = machine.MicrosUntilPacedByte();
   if (paced >= 0) timeout = std::min(timeout, static_cast<int>((paced + 999) / 1000));
   for (LineStack* line : lines_) {
