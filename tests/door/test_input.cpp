@@ -216,27 +216,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, MinutesLeftRule,
 // the moment it names they are as they were, at that moment they have dropped.
 TEST_P(MinutesLeftRule, TheNextChangeIsNamedToTheSecond) {
   const MinutesCase& c = GetParam();
-  if (c.left <= 1) GTEST_SKIP() << "the drop ends the call (the time-limit tests)";
+  if (c.left <= 0) GTEST_SKIP() << "the call ended at the first look";
   StartLocal(c.allowed);
   DoorSession.MinutesAdjust = static_cast<int16_t>(c.adjust);
   DoorSession.StartTime = GetTime() - c.elapsed;
   int32_t seconds = 0;
   int16_t before = 0;
-  int16_t after = 0;
-  EXPECT_FALSE(RunDoor([&] {
+  bool ended = RunDoor([&] {
     CheckTimeLeft();
     seconds = SecondsUntilMinutesLeftChange();
     DoorSession.StartTime -= seconds - 1;
     CheckTimeLeft();
     before = DoorSession.MinutesLeft;
     DoorSession.StartTime -= 1;
-    CheckTimeLeft();
-    after = DoorSession.MinutesLeft;
-  }));
+    CheckTimeLeft();  // the last minute's drop ends the call here
+  });
   EXPECT_GE(seconds, 1);
   if (seconds >= 3600) return;  // a change beyond the longest sleep is looked for again on waking
   EXPECT_EQ(before, c.left);
-  EXPECT_EQ(after, c.left - 1);
+  EXPECT_EQ(ended, c.left == 1);
+  if (!ended) EXPECT_EQ(DoorSession.MinutesLeft, c.left - 1);
 }
 
 // The no-response limit and the minutes left name the moment a waiting door
