@@ -263,6 +263,37 @@ TEST_F(InputTest, TheRulesNameTheirNextSecond) {
   EXPECT_EQ(nearTheWatch, 11);    // more than 240 s without a key
 }
 
+// A waiting door wakes for the time warning and the time limit, not for every
+// minute: a remote caller with 6 minutes is warned at 5.5 minutes left (31 s);
+// a local one only ends, at 5 min 31 s, looked for from two seconds before.
+TEST_F(InputTest, TheTimeRulesNameTheWarningAndTheEnd) {
+  int32_t remote = 0;
+  int32_t local = 0;
+  int32_t localNearTheEnd = 0;  // the second named, from the start
+  StartRemote(6, true);
+  EXPECT_FALSE(RunDoor([&] {
+    DoorSession.StartTime = GetTime();
+    DoorSession.LastKeyTime = GetTime() + 1000;  // the no-response limit out of the way
+    CheckTimeLeft();
+    remote = SecondsUntilRulesAct();
+  }));
+  StartLocal(6);
+  DoorSession.TimeWarning = 0;  // as a local call starts
+  EXPECT_FALSE(RunDoor([&] {
+    DoorSession.StartTime = GetTime();
+    DoorSession.LastKeyTime = GetTime() + 1000;
+    CheckTimeLeft();
+    local = SecondsUntilRulesAct();
+    DoorSession.StartTime -= 329;
+    DoorSession.LastKeyTime = GetTime() + 1000;
+    CheckTimeLeft();
+    localNearTheEnd = SecondsUntilRulesAct() + SecondsSince(DoorSession.StartTime);
+  }));
+  EXPECT_EQ(remote, 31);
+  EXPECT_EQ(local, 329);
+  EXPECT_EQ(localNearTheEnd, 331);  // to the second once within two of it
+}
+
 // With nobody at the local screen the minute's refresh waits for the door's next
 // wake: a sysop who attaches finds the clock of that moment at once.
 TEST_F(InputTest, ASysopAttachingFindsTheStatusClockCurrent) {

@@ -122,7 +122,7 @@ int16_t DoorInkey() {
 
 int32_t SecondsUntilRulesAct() {
   int32_t soonest = kNoResponseSeconds + 1 - SecondsSince(DoorSession.LastKeyTime);
-  if (DoorSession.InChat == 0) soonest = std::min(soonest, SecondsUntilMinutesLeftChange());
+  if (DoorSession.InChat == 0) soonest = std::min(soonest, SecondsUntilTimeRuleActs());
   if (!clockStarted || DoorSession.StatusClockOn == 0) return soonest;
   int32_t clockDue = kClockRefreshSeconds - SecondsSince(clockRefreshed);
   // The status clock is only for a sysop's eyes: with nobody at the local screen
@@ -210,6 +210,20 @@ int32_t SecondsUntilMinutesLeftChange() {
   if (at - used > kLongestQuietSeconds) return kLongestQuietSeconds;
   while (at - used < kLongestQuietSeconds && RoundMinutes(minutes - at / 60.0) == left) ++at;
   return static_cast<int32_t>(at - used);
+}
+
+// The minutes left matter at the warning and at the end; whoever reads them
+// otherwise (the prompt line, the console's list) reads them after a pass.
+int32_t SecondsUntilTimeRuleActs() {
+  bool warningDue = DoorSession.TimeWarning == 1 || (DoorSession.TimeWarning == 0 && DoorSession.LocalMode != 1);
+  int16_t limit = warningDue && DoorSession.MinutesLeft > kWarningMinutes ? kWarningMinutes : 0;
+  if (DoorSession.MinutesLeft - 1 <= limit) return SecondsUntilMinutesLeftChange();
+  int32_t seconds = 0;
+  int32_t passed = SecondsSince(DoorSession.StartTime);
+  int32_t allowed = DoorSession.MinutesAllowed + DoorSession.MinutesAdjust;
+  // The drop to limit: the first second the rounded count is limit or less.
+  seconds = static_cast<int32_t>(std::min<int64_t>(int64_t{60} * (allowed - limit - 1) + 29 - passed, kLongestQuietSeconds));
+  return std::max(seconds, 1);
 }
 
 void UpdateStatusClock() {
