@@ -25,6 +25,17 @@ void WakeTheSleeper() {
   (void)written;  // a full counter already wakes it
 }
 
+struct sigaction chainedResize {};
+
+// The terminal library's own resize handler runs first; the sleep then wakes
+// to let it report the new size.
+void OnResize(int signalNumber) {
+  if (chainedResize.sa_handler != SIG_DFL && chainedResize.sa_handler != SIG_IGN) {
+    chainedResize.sa_handler(signalNumber);
+  }
+  WakeTheSleeper();
+}
+
 void OnHangup(int) {
   hangup = 1;
   WakeTheSleeper();
@@ -53,6 +64,16 @@ void InstallSignalHandlers() {
 }
 
 bool HangupReceived() { return hangup != 0; }
+
+void WakeOnResize() {
+  struct sigaction previous {};
+  if (sigaction(SIGWINCH, nullptr, &previous) != 0) return;
+  if (previous.sa_handler == OnResize || (previous.sa_flags & SA_SIGINFO)) return;
+  chainedResize = previous;
+  struct sigaction action = previous;
+  action.sa_handler = OnResize;
+  sigaction(SIGWINCH, &action, nullptr);
+}
 
 int SignalWakeDescriptor() { return wakeDescriptor; }
 

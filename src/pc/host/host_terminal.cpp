@@ -14,6 +14,7 @@
 #include "pc/hardware/cp437.h"
 #include "pc/host/host_colors.h"
 #include "pc/host/host_keys.h"
+#include "pc/host/host_signals.h"
 
 namespace pc {
 namespace {
@@ -239,6 +240,7 @@ std::unique_ptr<HostTerminal> HostTerminal::Open() {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) return nullptr;
   set_term(screen);
+  WakeOnResize();
   return std::make_unique<CursesTerminal>(screen);
 }
 
