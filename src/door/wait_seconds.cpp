@@ -6,11 +6,13 @@
 
 #include "door/time_of_day.h"
 #include "door/serial/serial.h"
+#include "pc/services/clock.h"
 #include "pc/services/line_facts.h"
 
 void WaitSeconds(int16_t n) {
   int32_t start = GetTime();
-  while (SecondsSince(start) < n) {
+  for (int32_t passed = SecondsSince(start); passed < n; passed = SecondsSince(start)) {
+    pc::DosQuietSeconds(n - passed);
     ComWatchCarrier();
     if (pc::SerialLineHungUp()) return;
   }

@@ -212,6 +212,106 @@ INSTANTIATE_TEST_SUITE_P(Cases, MinutesLeftRule,
                                            MinutesCase{30, -10, 30, 20},
                                            MinutesCase{32767, 32767, 0, 32767}));
 
+// A waiting door sleeps until the minutes left next change: one second before
+// the moment it names they are as they were, at that moment they have dropped.
+TEST_P(MinutesLeftRule, TheNextChangeIsNamedToTheSecond) {
+  const MinutesCase& c = GetParam();
+  if (c.left <= 0) GTEST_SKIP() << "the call ended at the first look";
+  StartLocal(c.allowed);
+  DoorSession.MinutesAdjust = static_cast<int16_t>(c.adjust);
+  DoorSession.StartTime = GetTime() - c.elapsed;
+  int32_t seconds = 0;
+  int16_t before = 0;
+  bool ended = RunDoor([&] {
+    CheckTimeLeft();
+    seconds = SecondsUntilMinutesLeftChange();
+    DoorSession.StartTime -= seconds - 1;
+    CheckTimeLeft();
+    before = DoorSession.MinutesLeft;
+    DoorSession.StartTime -= 1;
+    CheckTimeLeft();  // the last minute's drop ends the call here
+  });
+  EXPECT_GE(seconds, 1);
+  if (seconds >= 3600) return;  // a change beyond the longest sleep is looked for again on waking
+  EXPECT_EQ(before, c.left);
+  EXPECT_EQ(ended, c.left == 1);
+  if (!ended) {
+    EXPECT_EQ(DoorSession.MinutesLeft, c.left - 1);
+  }
+}
+
+// The no-response limit and the minutes left name the moment a waiting door
+// wakes; the status clock does only while a sysop's screen is there.
+TEST_F(InputTest, TheRulesNameTheirNextSecond) {
+  StartRemote(60, true);
+  DoorSession.StatusClockOn = 1;
+  int32_t withScreen = 0;
+  int32_t withoutScreen = 0;
+  int32_t nearTheWatch = 0;
+  machine.SetLocalConsole(false, 52);
+  EXPECT_FALSE(RunDoor([&] {
+    DoorSession.StartTime = GetTime();
+    UpdateStatusClock();
+    DoorSession.LastKeyTime = GetTime();
+    WaitSeconds(50);
+    withScreen = SecondsUntilRulesAct();
+    WaitSeconds(3);
+    withoutScreen = SecondsUntilRulesAct();
+    DoorSession.LastKeyTime = GetTime() - 230;
+    nearTheWatch = SecondsUntilRulesAct();
+  }));
+  EXPECT_EQ(withScreen, 10);      // the clock's refresh, a minute after the last
+  EXPECT_EQ(withoutScreen, 38);   // 58.5 minutes left at 91 s: the next drop
+  EXPECT_EQ(nearTheWatch, 11);    // more than 240 s without a key
+}
+
+// A waiting door wakes for the time warning and the time limit, not for every
+// minute: a remote caller with 6 minutes is warned at 5.5 minutes left (31 s);
+// a local one only ends, at 5 min 31 s, looked for from two seconds before.
+TEST_F(InputTest, TheTimeRulesNameTheWarningAndTheEnd) {
+  int32_t remote = 0;
+  int32_t local = 0;
+  int32_t localNearTheEnd = 0;  // the second named, from the start
+  StartRemote(6, true);
+  EXPECT_FALSE(RunDoor([&] {
+    DoorSession.StartTime = GetTime();
+    DoorSession.LastKeyTime = GetTime() + 1000;  // the no-response limit out of the way
+    CheckTimeLeft();
+    remote = SecondsUntilRulesAct();
+  }));
+  StartLocal(6);
+  DoorSession.TimeWarning = 0;  // as a local call starts
+  EXPECT_FALSE(RunDoor([&] {
+    DoorSession.StartTime = GetTime();
+    DoorSession.LastKeyTime = GetTime() + 1000;
+    CheckTimeLeft();
+    local = SecondsUntilRulesAct();
+    DoorSession.StartTime -= 329;
+    DoorSession.LastKeyTime = GetTime() + 1000;
+    CheckTimeLeft();
+    localNearTheEnd = SecondsUntilRulesAct() + SecondsSince(DoorSession.StartTime);
+  }));
+  EXPECT_EQ(remote, 31);
+  EXPECT_EQ(local, 329);
+  EXPECT_EQ(localNearTheEnd, 331);  // to the second once within two of it
+}
+
+// With nobody at the local screen the minute's refresh waits for the door's next
+// wake: a sysop who attaches finds the clock of that moment at once.
+TEST_F(InputTest, ASysopAttachingFindsTheStatusClockCurrent) {
+  StartRemote(60, true);
+  DoorSession.StatusClockOn = 1;
+  machine.SetLocalConsole(false);
+  machine.SetLocalConsole(true, 150);
+  machine.CallerTypes("\r", 151);
+  std::string buffer = " ";
+  EXPECT_FALSE(RunDoor([&] {
+    UpdateStatusClock();
+    DoorInput(buffer);
+  }));
+  EXPECT_EQ(machine.Text(24, 75, 5), "10:02");
+}
+
 TEST_F(InputTest, SendBackKeyReturnsTheCallerToTheBbs) {
   StartRemote(60, true);
   machine.PressKey(Key(pc::kScanF8));

@@ -125,7 +125,9 @@ class CallerLine : public Line {
 
 // Keys and time for the test machine. When the program idles, virtual time
 // moves on to the next scripted event or the next whole second, whichever
-// comes first, so every whole-second clock rule still sees each second.
+// comes first, so every whole-second clock rule still sees each second; or, when
+// the program said its rules change nothing before a later second, to that
+// second (or the next event before it), as the real host sleeps.
 class ScriptHost : public MachineHost {
  public:
   void Feed(Machine& machine) override {
@@ -136,6 +138,7 @@ class ScriptHost : public MachineHost {
     int64_t now = clock.NowMicros();
     int64_t toNextSecond = kMicrosPerSecond - ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
     int64_t step = toNextSecond;
+    if (machine.QuietUntil() >= 0) step = std::max(step, machine.QuietUntil() - now);
     if (machine.WaitingOnHost()) step = std::min(step, WaitOnHost());
     int64_t paced = machine.MicrosUntilPacedByte();
     if (paced >= 0) step = std::min(step, std::max<int64_t>(paced, 1));

@@ -2,6 +2,8 @@
 // editor, the page check and the watches that run while the door waits.
 #include "door/console/input.h"
 
+#include <algorithm>
+
 #include "door/call_log.h"
 #include "door/carrier.h"
 #include "door/console/local.h"
@@ -17,6 +19,7 @@
 #include "door/sysop_keys.h"
 #include "door/time_credit.h"
 #include "door/wait_seconds.h"
+#include "pc/services/clock.h"
 #include "pc/services/keyboard.h"
 #include "pc/hardware/vectors.h"
 
@@ -25,6 +28,8 @@ namespace {
 constexpr int32_t kNoResponseSeconds = 240;
 constexpr int32_t kClockRefreshSeconds = 60;
 constexpr int16_t kWarningMinutes = 5;
+// The longest a waiting door says it may sleep; it says it again on waking.
+constexpr int32_t kLongestQuietSeconds = 3600;
 
 constexpr const char* kRed = "\x1b[0;1;31m";
 constexpr const char* kYellow = "\x1b[0;1;33m";
@@ -110,8 +115,21 @@ int16_t DoorInkey() {
   }
   bool keyWaits = LocalKeyPeek() != 0;
   LogConsoleEvents();  // after the peek, so that a sysop key is logged before it acts
-  if (!keyWaits) return 0;
-  return LocalKeyAction(LocalKeyRead());
+  if (keyWaits) return LocalKeyAction(LocalKeyRead());
+  pc::DosQuietSeconds(SecondsUntilRulesAct());
+  return 0;
+}
+
+int32_t SecondsUntilRulesAct() {
+  int32_t soonest = kNoResponseSeconds + 1 - SecondsSince(DoorSession.LastKeyTime);
+  if (DoorSession.InChat == 0) soonest = std::min(soonest, SecondsUntilTimeRuleActs());
+  if (!clockStarted || DoorSession.StatusClockOn == 0) return soonest;
+  int32_t clockDue = kClockRefreshSeconds - SecondsSince(clockRefreshed);
+  // The status clock is only for a sysop's eyes: with nobody at the local screen
+  // it waits for the door's next wake (a sysop attaching is one) instead of
+  // waking the door for itself.
+  if (clockDue < soonest && LocalConsolePresent()) soonest = clockDue;
+  return soonest;
 }
 
 void DoorInput(std::string& buffer) {
@@ -177,6 +195,35 @@ void CheckTimeLeft() {
     DoorSession.TimeWarning = 2;
     DoorPrint(DoorSession.TimeWarningText);
   }
+}
+
+int32_t SecondsUntilMinutesLeftChange() {
+  int32_t minutes = DoorSession.MinutesAllowed + DoorSession.MinutesAdjust;
+  int32_t used = SecondsSince(DoorSession.StartTime);
+  int16_t left = RoundMinutes(minutes - used / 60.0);
+  if (left == -32768) return kLongestQuietSeconds;
+  // The rounded count drops below `left` a little after half a minute before
+  // the whole minute; the search from a second before that point settles the
+  // floating-point rounding on the exact second.
+  int64_t crossing = int64_t{60} * (int64_t{minutes} - left) + 30;
+  int64_t at = std::max<int64_t>(used + 1, crossing - 1);
+  if (at - used > kLongestQuietSeconds) return kLongestQuietSeconds;
+  while (at - used < kLongestQuietSeconds && RoundMinutes(minutes - at / 60.0) == left) ++at;
+  return static_cast<int32_t>(at - used);
+}
+
+// The minutes left matter at the warning and at the end; whoever reads them
+// otherwise (the prompt line, the console's list) reads them after a pass.
+int32_t SecondsUntilTimeRuleActs() {
+  bool warningDue = DoorSession.TimeWarning == 1 || (DoorSession.TimeWarning == 0 && DoorSession.LocalMode != 1);
+  int16_t limit = warningDue && DoorSession.MinutesLeft > kWarningMinutes ? kWarningMinutes : 0;
+  if (DoorSession.MinutesLeft - 1 <= limit) return SecondsUntilMinutesLeftChange();
+  int32_t seconds = 0;
+  int32_t passed = SecondsSince(DoorSession.StartTime);
+  int32_t allowed = DoorSession.MinutesAllowed + DoorSession.MinutesAdjust;
+  // The drop to limit: the first second the rounded count is limit or less.
+  seconds = static_cast<int32_t>(std::min<int64_t>(int64_t{60} * (allowed - limit - 1) + 29 - passed, kLongestQuietSeconds));
+  return std::max(seconds, 1);
 }
 
 void UpdateStatusClock() {

@@ -22,6 +22,16 @@ void DoorInput(std::string& buffer);
 void CheckInactivity();
 void CheckTimeLeft();
 void UpdateStatusClock();
+// Whole seconds from the clock's latest reading until a rule that runs while the
+// door waits can act: the no-response limit, the time warning, the time limit
+// and, while a sysop's screen is there, the status clock's refresh. 1 or less:
+// at the next second.
+int32_t SecondsUntilRulesAct();
+// Whole seconds until the rounded minutes left next drop.
+int32_t SecondsUntilMinutesLeftChange();
+// Whole seconds until the time warning or the time limit can act (a second or
+// two early, the last of them then to the second).
+int32_t SecondsUntilTimeRuleActs();
 void MorePrompt();
 void PressAnyKey();
 int16_t PeekAnyKey();

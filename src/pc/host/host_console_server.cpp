@@ -31,6 +31,7 @@ constexpr size_t kMostQueuedKeys = 64;
 constexpr size_t kMostKeptEvents = 256;       // a door that never takes them keeps the first ones
 constexpr size_t kShellBacklog = 256 * 1024;  // the shell's output waits while this much is unsent
 constexpr int kFinalFlushMs = 200;
+constexpr auto kListingWaitsForFacts = std::chrono::milliseconds(ConsoleServer::kListingWaitMs);
 constexpr int kShellHangUpGraceMs = 3000;
 constexpr uint16_t kF5 = kScanF5 << 8;
 constexpr uint16_t kF8 = kScanF8 << 8;
@@ -191,6 +192,7 @@ void ConsoleServer::TakePollResults(const pollfd* fds, size_t count) {
 void ConsoleServer::Feed(KeyBuffer& keys) {
   if (listenerReady_) Accept();
   for (auto& client : clients_) Read(*client);
+  AnswerListings(std::chrono::steady_clock::now() - kListingWaitsForFacts);
   PushKeys(keys);
   FlushAll();
   RemoveGone();
@@ -295,8 +297,36 @@ void ConsoleServer::Greet(Client& client, const std::string& payload) {
     if (role == ConsoleRole::kAttach) Note(ConsoleEventKind::kAttached);
     return;
   }
-  client.out += ListingMessage();
-  client.closing = true;
+  // The facts the door gave are as old as its last look at the clock, which
+  // may be long ago when it sleeps: the list is answered with the facts it
+  // gives on its next pass (or, should it be busy, a little later as they are).
+  client.listingWanted = true;
+  client.listingAsked = std::chrono::steady_clock::now();
+}
+
+bool ConsoleServer::ListingWaits() const {
+  for (const auto& client : clients_) {
+    if (!client->gone && client->listingWanted) return true;
+  }
+  return false;
+}
+
+void ConsoleServer::SetCallFacts(const ConsoleCallFacts& facts) {
+  facts_ = facts;
+  AnswerListings(std::chrono::steady_clock::time_point::max());
+}
+
+void ConsoleServer::AnswerListings(std::chrono::steady_clock::time_point asked) {
+  bool answered = false;
+  for (auto& client : clients_) {
+    if (client->gone || !client->listingWanted || client->listingAsked > asked) continue;
+    client->listingWanted = false;
+    client->out += ListingMessage();
+    client->closing = true;
+    Flush(*client);
+    answered = true;
+  }
+  if (answered) RemoveGone();
 }
 
 void ConsoleServer::TakeWindowSize(const std::string& payload) {

@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <cstddef>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -48,7 +49,12 @@ class ConsoleServer {
 
   bool Attached() const;
 
-  void SetCallFacts(const ConsoleCallFacts& facts) { facts_ = facts; }
+  // The door's latest facts about the call; a list waiting for them is answered.
+  void SetCallFacts(const ConsoleCallFacts& facts);
+  // A list waits for the door's next facts: a sleep ends within kListingWaitMs,
+  // when it is answered with the facts there are.
+  bool ListingWaits() const;
+  static constexpr int kListingWaitMs = 100;
   std::vector<ConsoleEvent> TakeEvents();
 
   // Runs the sysop's shell on the attached terminal and waits until it ends, or
@@ -63,6 +69,8 @@ class ConsoleServer {
     std::string in;
     std::string out;
     bool frameWanted = false;
+    bool listingWanted = false;  // a list asked, answered with the door's next facts
+    std::chrono::steady_clock::time_point listingAsked{};
     bool closing = false;  // dropped once its output is sent
     bool gone = false;
   };
@@ -86,6 +94,8 @@ class ConsoleServer {
   void RemoveGone();
   std::string Frame() const;
   std::string ListingMessage() const;
+  // Answers the lists asked before `asked` (every one: the facts are fresh).
+  void AnswerListings(std::chrono::steady_clock::time_point asked);
   Client* Console() const;
 
   int listener_;

@@ -30,6 +30,7 @@ constexpr int kUnwatchedLineMs = 10;   // a line with no descriptor to wait on
 constexpr int kHostWaitMs = 10;        // a file lock held by another program
 constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kWakeSpreadMicros = 100000;  // a tenth of a second
+constexpr int64_t kLongestSleepMicros = int64_t{3600} * kMicrosPerSecond;
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
@@ -120,13 +121,19 @@ void HostEnvironment::Idle(Machine& machine) {
 
 // No later than the next whole second of the PC's clock (and this process's
 // moment in it), so that every rule on the whole-second clock sees its second
-// on time, nor than the moment a UART's pacing lets the next waiting byte in.
+// on time, unless the program said its rules change nothing before a later
+// second; nor than the moment a UART's pacing lets the next waiting byte in.
 int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
   int64_t now = machine.clock.NowMicros() - wakeMomentMicros_;
   int64_t intoSecond = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
-  int timeout = static_cast<int>((kMicrosPerSecond - intoSecond + 999) / 1000);
+  int64_t wait = kMicrosPerSecond - intoSecond;
+  if (machine.QuietUntil() >= 0 && EveryLineHasItsCaller()) {
+    wait = std::max(wait, std::min(machine.QuietUntil() - now, kLongestSleepMicros));
+  }
+  int timeout = static_cast<int>((wait + 999) / 1000);
   if (machine.WaitingOnPorts()) timeout = std::min(timeout, kHardwareWaitMs);
   if (machine.WaitingOnHost()) timeout = std::min(timeout, kHostWaitMs);
+  if (console_ && console_->ListingWaits()) timeout = std::min(timeout, ConsoleServer::kListingWaitMs);
   int64_t paced = machine.MicrosUntilPacedByte();
   if (paced >= 0) timeout = std::min(timeout, static_cast<int>((paced + 999) / 1000));
   for (LineStack* line : lines_) {
@@ -135,6 +142,15 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
     if (endpoint.HoldsOutput() && endpoint.OutputDescriptor() < 0) timeout = std::min(timeout, kUnwatchedLineMs);
   }
   return std::max(timeout, 1);
+}
+
+// A line whose caller has gone is no longer waited on: its loss must reach the
+// program's carrier watch within the second, not at the end of a long sleep.
+bool HostEnvironment::EveryLineHasItsCaller() const {
+  for (LineStack* line : lines_) {
+    if (!line->CarrierDetect() || !line->WantsInput()) return false;
+  }
+  return true;
 }
 
 // Sleeps until a key or a byte arrives, held output can go on, a signal comes,
@@ -151,9 +167,11 @@ void HostEnvironment::Sleep(Machine& machine) {
     if (endpoint.WaitDescriptor() < 0 || !line->CarrierDetect() || !line->WantsInput()) continue;
     fds.push_back({endpoint.WaitDescriptor(), POLLIN, 0});
   }
+  if (SignalWakeDescriptor() >= 0) fds.push_back({SignalWakeDescriptor(), POLLIN, 0});
   size_t consoleFds = fds.size();
   if (console_) console_->AddToPoll(fds);
   poll(fds.data(), fds.size(), SleepTimeoutMs(machine));
+  if (SignalWakeDescriptor() >= 0 && (fds[consoleFds - 1].revents & POLLIN)) TakeSignalWake();
   if (watchKeys && (fds[0].revents & kGone)) terminalLost_ = true;
   if (console_) console_->TakePollResults(fds.data() + consoleFds, fds.size() - consoleFds);
 }

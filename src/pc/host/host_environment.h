@@ -51,6 +51,7 @@ class HostEnvironment : public MachineHost {
   using Clock = std::chrono::steady_clock;
 
   int SleepTimeoutMs(Machine& machine) const;
+  bool EveryLineHasItsCaller() const;
   void Sleep(Machine& machine);
   void PushLines();
   void NoticeLostTerminal();

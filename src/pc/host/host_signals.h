@@ -12,4 +12,13 @@ void InstallSignalHandlers();
 // True once SIGHUP has arrived.
 bool HangupReceived();
 
+// Readable once SIGHUP or SIGTERM has arrived since the last TakeSignalWake, so
+// that a sleep waiting on it ends even when the signal came just before it
+// began; -1 before InstallSignalHandlers.
+int SignalWakeDescriptor();
+// Once the terminal library handles SIGWINCH: a resize wakes the sleep too (the
+// library's handler still runs first).
+void WakeOnResize();
+void TakeSignalWake();
+
 }  // namespace pc

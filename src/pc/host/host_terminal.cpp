@@ -16,6 +16,7 @@
 #include "pc/shapers/cp437.h"
 #include "pc/host/host_colors.h"
 #include "pc/host/host_keys.h"
+#include "pc/host/host_signals.h"
 
 namespace pc {
 namespace {
@@ -242,6 +243,7 @@ std::unique_ptr<HostTerminal> HostTerminal::Open(const std::string& name) {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) return nullptr;
   set_term(screen);
+  WakeOnResize();
   return std::make_unique<CursesTerminal>(screen, name);
 }
 

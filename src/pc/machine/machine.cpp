@@ -106,6 +106,7 @@ void Machine::EnterFully(bool poll) {
   if (++idlePolls_ < idleThreshold_) return;
   idlePolls_ = 0;
   host.Idle(*this);
+  quietUntil_ = -1;
   devicesChanged_ = false;
   host.Feed(*this);
   PollDevices();

@@ -113,7 +113,19 @@ class Machine {
     idlePolls_ = 0;
     portPolls_ = false;
     hostWait_ = false;
+    quietUntil_ = -1;
   }
+  // The moment of the clock (microseconds) at which the program last read it.
+  void NoteClockRead(int64_t micros) { lastClockRead_ = micros; }
+  int64_t LastClockRead() const { return lastClockRead_; }
+  // The program's timed rules change nothing before this moment of the clock
+  // (microseconds): an idle host may sleep until then instead of waking at each
+  // whole second. Holds until the program next acts or the machine next idles;
+  // -1 when the program has said nothing since, while a key waits in the
+  // buffer (the program has not come to it yet: its loop may not be the one
+  // that said it) or once a carrier has gone (its watch must see it soon).
+  void SetQuietUntil(int64_t micros) { quietUntil_ = micros; }
+  int64_t QuietUntil() const { return keys.Empty() && !AnyCarrierWentDown() ? quietUntil_ : -1; }
   // The program waits for something of the host that sends no wake-up (a file
   // lock another program holds): an idle host looks again soon.
   void NoteHostWait() { hostWait_ = true; }
@@ -198,6 +210,8 @@ class Machine {
   std::string lineErrors_[kComPorts];
   int idlePolls_ = 0;
   int workPolls_ = 0;
+  int64_t lastClockRead_ = 0;
+  int64_t quietUntil_ = -1;
   bool devicesChanged_ = true;
   int idleThreshold_ = 16;
   int pointsToLook_ = 0;  // pump points until the next look at the host

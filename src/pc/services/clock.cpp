@@ -50,15 +50,19 @@ DosDateTime DateTimeAt(int64_t micros) {
   return t;
 }
 
-int64_t LocalMicros(Machine& m) {
-  int64_t now = m.clock.NowMicros();
-  return now + int64_t{m.clock.LocalOffsetAt(now)} * kMicrosPerSecond;
-}
-
-Machine& ClockReading() {
+// Reads the clock at a pump point and remembers the moment read.
+int64_t ClockMicros() {
   Machine& m = Machine::Current();
   m.Enter(true);
-  return m;
+  int64_t now = m.clock.NowMicros();
+  m.NoteClockRead(now);
+  return now;
+}
+
+int64_t LocalMicros() {
+  Machine& m = Machine::Current();
+  int64_t now = ClockMicros();
+  return now + int64_t{m.clock.LocalOffsetAt(now)} * kMicrosPerSecond;
 }
 
 }  // namespace
@@ -81,9 +85,19 @@ int32_t HostClock::LocalOffsetAt(int64_t micros) const {
   return static_cast<int32_t>(local.tm_gmtoff);
 }
 
-DosDateTime DosLocalNow() { return DateTimeAt(LocalMicros(ClockReading())); }
+DosDateTime DosLocalNow() { return DateTimeAt(LocalMicros()); }
 
-DosDateTime DosUtcNow() { return DateTimeAt(ClockReading().clock.NowMicros()); }
+DosDateTime DosUtcNow() { return DateTimeAt(ClockMicros()); }
+
+void DosQuietSeconds(int32_t seconds) {
+  Machine& m = Machine::Current();
+  if (seconds <= 1) {  // the next whole second: the machine's own wake
+    m.SetQuietUntil(-1);
+    return;
+  }
+  int64_t second = FloorDiv(m.LastClockRead(), kMicrosPerSecond);
+  m.SetQuietUntil((second + seconds) * kMicrosPerSecond);
+}
 
 double DosTimer() {
   DosDateTime t = DosLocalNow();
