@@ -95,13 +95,23 @@ void LogConnectFailures(const std::vector<std::string>& failures) {
   LogStartFailure(message, cause, {failures.begin() + 1, failures.end()});
 }
 
+// The text of the local screen on standard error after a failure, under a line
+// that says so; a blank screen is not reported.
+void ReportScreen(const pc::VideoMemory& screen) {
+  std::vector<std::string> lines = pc::ScreenReportLines(screen);
+  if (lines.empty()) return;
+  std::fputs("zorbella: the door ended with a failure; its local screen read:\n", stderr);
+  for (const std::string& text : lines) std::fprintf(stderr, "  %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 int RunDoor(const pc::MachineOptions& options) {
   pc::InstallSignalHandlers();
   pc::HostClock clock;
   std::unique_ptr<pc::HostTerminal> terminal;
-  if (!options.UsesStdio() && !pc::LineIsStandardTerminal(options)) terminal = pc::HostTerminal::Open("ZORBELLA");
+  if (!options.UsesStdio() && !pc::LineIsStandardTerminal(options)) terminal = pc::HostTerminal::Open(tools::ProgramWords().title);
   pc::HostEnvironment host(terminal.get());
-  host.SetProgramName("zorbella");
+  host.SetProgramWords(tools::ProgramWords());
   pc::Machine machine(clock, host);
   MapDrives(machine, options);
   pc::SetMachineSettings(options.settings);
@@ -139,7 +149,7 @@ int RunDoor(const pc::MachineOptions& options) {
   // screen's text holds the notes too; a failure that left the screen blank (a
   // refused call, explained in a note for the sysop) has no screen to report.
   if (IsFailure(status) && FailuresGoToStandardError()) {
-    pc::ReportScreen(machine.video, stderr);
+    ReportScreen(machine.video);
   } else if (!IsFailure(status)) {
     WriteNotes(notes);
   }
@@ -154,10 +164,12 @@ struct Subcommand {
   int (*run)(const std::vector<std::string>& args);
 };
 
+int RunAttachCommand(const std::vector<std::string>& args) { return pc::RunAttach(args, tools::ProgramWords()); }
+
 constexpr Subcommand kSubcommands[] = {
     {"scores", RunScoresCommand},
     {"league", RunLeagueCommand},
-    {"attach", pc::RunAttach},
+    {"attach", RunAttachCommand},
     {"try", RunTryCommand},
 };
 
@@ -170,7 +182,7 @@ int main(int argc, char** argv) {
   }
   pc::MachineOptions options;
   std::string message;
-  switch (pc::ParseMachineOptions(args, options, message)) {
+  switch (pc::ParseMachineOptions(args, tools::DoorOptions(), options, message)) {
     case pc::OptionsResult::kHelp:
       std::fputs(tools::UsageText().c_str(), stdout);
       return 0;

@@ -70,4 +70,14 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("zorbella ") + text::kVersion + "\n"; }
 
+const pc::ProgramWords& ProgramWords() {
+  static const pc::ProgramWords words{"zorbella", "ZORBELLA", "zorbella attach"};
+  return words;
+}
+
+const pc::ProgramOptions& DoorOptions() {
+  static const pc::ProgramOptions options{{{"--drop-file", "a PATH"}}, "door32"};
+  return options;
+}
+
 }  // namespace tools

@@ -17,6 +17,7 @@
 #include "pc/host/host_console_directory.h"
 #include "pc/host/host_console_server.h"
 #include "pc/services/keyboard.h"
+#include "tools/program_usage.h"
 #include "support/temp_directory.h"
 #include "support/text_files.h"
 
@@ -31,7 +32,7 @@ mode_t ModeOf(const std::string& path) {
 std::unique_ptr<pc::ConsoleServer> Serve(const std::string& directory, int node,
                                          const pc::VideoMemory& video) {
   std::string reason;
-  auto server = pc::ConsoleServer::Start(directory, node, video, reason);
+  auto server = pc::ConsoleServer::Start(directory, node, video, tools::ProgramWords(), reason);
   EXPECT_TRUE(server) << reason;
   return server;
 }
@@ -107,7 +108,7 @@ TEST(ConsoleDirectory, ALinkAnotherUsersOrAnOpenDirectoryIsNeverUsed) {
   pc::VideoMemory video;
   for (const Case& c : cases) {
     std::string reason;
-    EXPECT_FALSE(pc::ConsoleServer::Start(c.path, 1, video, reason)) << c.path;
+    EXPECT_FALSE(pc::ConsoleServer::Start(c.path, 1, video, tools::ProgramWords(), reason)) << c.path;
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }
   EXPECT_NE(access((real + "/NODE1.SOCK").c_str(), F_OK), 0) << "nothing was made through the link";

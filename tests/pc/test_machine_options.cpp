@@ -25,7 +25,8 @@ TEST_P(LineForms, ParseIntoEndpointAndOptions) {
   const LineCase& c = GetParam();
   pc::MachineOptions options;
   std::string message;
-  ASSERT_EQ(pc::ParseMachineOptions({"--com2", c.text}, options, message), pc::OptionsResult::kRun) << message;
+  ASSERT_EQ(pc::ParseMachineOptions({"--com2", c.text}, tools::DoorOptions(),
+                                    options, message), pc::OptionsResult::kRun) << message;
   EXPECT_FALSE(options.com1.wired);
   EXPECT_TRUE(options.com2.wired);
   EXPECT_EQ(options.com2.endpoint, c.endpoint);
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineForms,
 TEST(MachineOptions, NothingIsWiredByDefault) {
   pc::MachineOptions options;
   std::string message;
-  ASSERT_EQ(pc::ParseMachineOptions({}, options, message), pc::OptionsResult::kRun);
+  ASSERT_EQ(pc::ParseMachineOptions({}, tools::DoorOptions(), options, message), pc::OptionsResult::kRun);
   EXPECT_FALSE(options.com1.wired);
   EXPECT_FALSE(options.com2.wired);
   EXPECT_TRUE(options.drives.empty());
@@ -67,7 +68,7 @@ class BadOptions : public ::testing::TestWithParam<BadCase> {};
 TEST_P(BadOptions, AreRefusedWithAMessage) {
   pc::MachineOptions options;
   std::string message;
-  EXPECT_EQ(pc::ParseMachineOptions(GetParam().args, options, message), pc::OptionsResult::kBad);
+  EXPECT_EQ(pc::ParseMachineOptions(GetParam().args, tools::DoorOptions(), options, message), pc::OptionsResult::kBad);
   EXPECT_NE(message.find(GetParam().says), std::string::npos) << message;
 }
 
@@ -96,7 +97,7 @@ TEST(MachineOptions, DrivesAreAbsoluteDirectoriesOfEitherCaseOfLetter) {
   machine.WriteFile("plain", "");
   pc::MachineOptions options;
   std::string message;
-  ASSERT_EQ(pc::ParseMachineOptions({"--drive", "d=node1", "--drive", "E=/"}, options, message),
+  ASSERT_EQ(pc::ParseMachineOptions({"--drive", "d=node1", "--drive", "E=/"}, tools::DoorOptions(), options, message),
             pc::OptionsResult::kRun)
       << message;
   ASSERT_EQ(options.drives.size(), 2u);
@@ -104,7 +105,8 @@ TEST(MachineOptions, DrivesAreAbsoluteDirectoriesOfEitherCaseOfLetter) {
   EXPECT_EQ(options.drives[0].directory, machine.Dir() + "/node1");
   EXPECT_EQ(options.drives[1].letter, 'E');
   EXPECT_EQ(options.drives[1].directory, "/");
-  EXPECT_EQ(pc::ParseMachineOptions({"--drive", "F=plain"}, options, message), pc::OptionsResult::kBad);
+  EXPECT_EQ(pc::ParseMachineOptions({"--drive", "F=plain"}, tools::DoorOptions(),
+                                    options, message), pc::OptionsResult::kBad);
   EXPECT_NE(message.find("is not a directory"), std::string::npos) << message;
 }
 
@@ -112,14 +114,16 @@ TEST(MachineOptions, DrivesAreAbsoluteDirectoriesOfEitherCaseOfLetter) {
 TEST(MachineOptions, DropFileIsASettingForTheDoor) {
   pc::MachineOptions options;
   std::string message;
-  ASSERT_EQ(pc::ParseMachineOptions({"--com1", "stdio", "--drop-file", "../node1/door32.sys"}, options, message),
+  ASSERT_EQ(pc::ParseMachineOptions({"--com1", "stdio", "--drop-file", "../node1/door32.sys"}, tools::DoorOptions(),
+                                    options, message),
             pc::OptionsResult::kRun)
       << message;
   EXPECT_EQ(options.settings.at("drop-file"), "../node1/door32.sys");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--drop-file"}, {"--drop-file", ""}, {"--drop-file", "a/DOOR.SYS", "--drop-file", "b/DOOR.SYS"}}) {
     pc::MachineOptions bad;
-    EXPECT_EQ(pc::ParseMachineOptions(args, bad, message), pc::OptionsResult::kBad) << args.size();
+    EXPECT_EQ(pc::ParseMachineOptions(args, tools::DoorOptions(),
+                                      bad, message), pc::OptionsResult::kBad) << args.size();
     EXPECT_NE(message.find("--drop-file"), std::string::npos) << message;
   }
   EXPECT_NE(tools::UsageText().find("--drop-file PATH"), std::string::npos);
@@ -138,7 +142,8 @@ TEST(MachineOptions, UsageAndParserReadTheLineOptionTable) {
     EXPECT_NE(usage.find(entry.help), std::string::npos) << entry.name;
     pc::MachineOptions options;
     std::string message;
-    EXPECT_EQ(pc::ParseMachineOptions({"--com1", std::string("stdio,") + entry.name}, options, message),
+    EXPECT_EQ(pc::ParseMachineOptions({"--com1", std::string("stdio,") + entry.name}, tools::DoorOptions(),
+                                      options, message),
               pc::OptionsResult::kRun)
         << message;
     EXPECT_TRUE(options.com1.options.Has(entry.name));
@@ -154,7 +159,8 @@ namespace {
 TEST(LogOption, IsAMachineSettingKeptAbsoluteBesideTheWiringOfTheCallersLine) {
   pc::MachineOptions options;
   std::string message;
-  ASSERT_EQ(pc::ParseMachineOptions({"--com1", "stdio,telnet", "--log", "calls.log"}, options, message),
+  ASSERT_EQ(pc::ParseMachineOptions({"--com1", "stdio,telnet", "--log", "calls.log"}, tools::DoorOptions(),
+                                    options, message),
             pc::OptionsResult::kRun)
       << message;
   EXPECT_EQ(options.settings["log"], (std::filesystem::current_path() / "calls.log").string());
@@ -167,9 +173,40 @@ TEST(LogOption, GivenTwiceOrEmptyOrWithoutItsFileIsBad) {
                                                std::vector<std::string>{"--log"}}) {
     pc::MachineOptions options;
     std::string message;
-    EXPECT_EQ(pc::ParseMachineOptions(args, options, message), pc::OptionsResult::kBad) << args.size();
+    EXPECT_EQ(pc::ParseMachineOptions(args, tools::DoorOptions(),
+                                      options, message), pc::OptionsResult::kBad) << args.size();
     EXPECT_NE(message.find("--log"), std::string::npos) << message;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The PC takes the program's own options and handed endpoint from the table the
+// program gives, and knows none of them without it.
+TEST(ProgramOptions, AreThoseTheProgramGivesAndNoOthers) {
+  pc::ProgramOptions program{{{"--game-file", "a FILE"}}, "inherited"};
+  pc::MachineOptions options;
+  std::string message;
+  ASSERT_EQ(pc::ParseMachineOptions({"--com1", "inherited,telnet", "--com2", "fd:4", "--game-file", "g.dat"}, program,
+                                    options, message),
+            pc::OptionsResult::kRun)
+      << message;
+  EXPECT_TRUE(options.com1.handedOver);
+  EXPECT_EQ(options.com1.endpoint, "inherited");
+  EXPECT_FALSE(options.com2.handedOver);
+  EXPECT_EQ(options.settings.at("game-file"), "g.dat");
+  EXPECT_EQ(pc::ParseMachineOptions({"--game-file"}, program, options, message), pc::OptionsResult::kBad);
+  EXPECT_EQ(message, "--game-file needs a FILE");
+
+  pc::MachineOptions bare;
+  EXPECT_EQ(pc::ParseMachineOptions({"--com1", "door32"}, pc::ProgramOptions{}, bare, message),
+            pc::OptionsResult::kBad);
+  EXPECT_EQ(message, "--com1: bad line \"door32\": expected a device path, stdio or fd:N");
+  EXPECT_EQ(pc::ParseMachineOptions({"--drop-file", "DOOR.SYS"}, pc::ProgramOptions{}, bare, message),
+            pc::OptionsResult::kBad);
+  EXPECT_EQ(message, "unknown option \"--drop-file\"");
 }
 
 }  // namespace

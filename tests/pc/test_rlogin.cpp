@@ -129,9 +129,9 @@ TEST(RloginLine, SitsNearestTheEndpointAndIsEightBitCleanBothWays) {
 TEST(RloginLine, IsALineOption) {
   PortWiring wiring;
   std::string message;
-  ASSERT_TRUE(ParsePortWiring("stdio,rlogin", wiring, message)) << message;
+  ASSERT_TRUE(ParsePortWiring("stdio,rlogin", pc::ProgramOptions{}, wiring, message)) << message;
   EXPECT_TRUE(wiring.options.Has("rlogin"));
-  EXPECT_FALSE(ParsePortWiring("fd:3,rlogin,rlogin", wiring, message));
+  EXPECT_FALSE(ParsePortWiring("fd:3,rlogin,rlogin", pc::ProgramOptions{}, wiring, message));
   EXPECT_EQ(message, "line option \"rlogin\" given twice");
   EXPECT_NE(tools::UsageText().find(",rlogin"), std::string::npos);
 }

@@ -132,9 +132,9 @@ bool ReadHelloPayload(std::string_view payload, Hello& hello) {
   return true;
 }
 
-std::string WireVersionMismatch(uint16_t doorVersion, uint16_t clientVersion) {
-  return "the door speaks console version " + std::to_string(doorVersion) + " and this zorbella attach version " +
-         std::to_string(clientVersion) + ": attach with the zorbella that runs the door";
+std::string WireVersionMismatch(uint16_t doorVersion, uint16_t clientVersion, const ProgramWords& words) {
+  return "the door speaks console version " + std::to_string(doorVersion) + " and this " + words.attachCommand +
+         " version " + std::to_string(clientVersion) + ": attach with the " + words.name + " that runs the door";
 }
 
 }  // namespace pc

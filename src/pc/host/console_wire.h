@@ -1,4 +1,4 @@
-// The messages between a door serving its console and `zorbella attach`: each a
+// The messages between a door serving its console and the attach command: each a
 // type byte, a 4-byte little-endian length and that many bytes. No I/O here.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/host/program_words.h"
 #include "pc/services/video.h"
 #include "pc/hardware/video_memory.h"
 
@@ -30,7 +31,7 @@ enum class WireType : uint8_t {
 enum class ConsoleRole : uint8_t { kAttach = 'A', kWatch = 'W', kList = 'L' };
 
 // The version of these messages. It goes up whenever a message changes its
-// meaning, so that a door and a `zorbella attach` of different releases refuse
+// meaning, so that a door and an attach command of different releases refuse
 // each other instead of misreading frames. A hello of one byte is version 1.
 constexpr uint16_t kConsoleWireVersion = 2;
 
@@ -42,8 +43,9 @@ struct Hello {
 };
 // False when the payload is no hello at all.
 bool ReadHelloPayload(std::string_view payload, Hello& hello);
-// Why a door of one wire version refuses a client of another.
-std::string WireVersionMismatch(uint16_t doorVersion, uint16_t clientVersion);
+// Why a door of one wire version refuses a client of another, naming the
+// program's attach command and the program itself.
+std::string WireVersionMismatch(uint16_t doorVersion, uint16_t clientVersion, const ProgramWords& words);
 
 // The longest payload either side accepts; more is a broken peer.
 constexpr size_t kWireMostPayload = 64 * 1024;

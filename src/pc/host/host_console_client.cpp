@@ -38,14 +38,16 @@ struct AttachOptions {
   bool watch = false;
 };
 
-const char* kAttachUsage =
-    "Usage: zorbella attach [--console DIR] [--watch] [NODE]\n"
-    "       zorbella attach [--console DIR] --list [--json]\n"
-    "Shows a running door's screen and status line and sends it the sysop's keys;\n"
-    "Ctrl-] detaches. --watch only shows. --list prints every running door (node,\n"
-    "caller, minutes left, wiring, speed, seconds idle), --json as JSON. DIR is the\n"
-    "doors' console directory, CONSOLE in the current directory when not given.\n"
-    "Exit status: 0 detached or the door ended, 1 cannot attach, 2 bad options.\n";
+// The usage text, naming the program's attach command.
+std::string AttachUsage(const std::string& command) {
+  return "Usage: " + command + " [--console DIR] [--watch] [NODE]\n" +
+         "       " + command + " [--console DIR] --list [--json]\n"
+         "Shows a running door's screen and status line and sends it the sysop's keys;\n"
+         "Ctrl-] detaches. --watch only shows. --list prints every running door (node,\n"
+         "caller, minutes left, wiring, speed, seconds idle), --json as JSON. DIR is the\n"
+         "doors' console directory, CONSOLE in the current directory when not given.\n"
+         "Exit status: 0 detached or the door ended, 1 cannot attach, 2 bad options.\n";
+}
 
 bool IsNodeName(const std::string& text) {
   size_t dash = text.find('-');
@@ -87,7 +89,10 @@ bool ParseAttachOptions(const std::vector<std::string>& args, AttachOptions& opt
   return message.empty();
 }
 
-void Say(const std::string& text) { std::fprintf(stderr, "zorbella attach: %s\n", text.c_str()); }
+// A message for the sysop on standard error, after the attach command's name.
+void Say(const ProgramWords& words, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", words.attachCommand.c_str(), text.c_str());
+}
 
 bool SendAll(int fd, const std::string& bytes) {
   size_t sent = 0;
@@ -142,18 +147,18 @@ std::vector<ServedNode> Matching(const std::vector<ServedNode>& nodes, const std
 // A connection to a live door on the socket; -1 for a dead door's socket. A
 // socket the sysop may not reach, or served by someone other than root or the
 // directory's owner, is reported (refused is then set), with nothing sent.
-int ConnectLive(const ServedNode& served, unsigned directoryOwner, bool& refused) {
+int ConnectLive(const ProgramWords& words, const ServedNode& served, unsigned directoryOwner, bool& refused) {
   int fd = ConnectToConsole(served.path);
   std::string reason;
   if (fd >= 0 && ConsolePeerTrusted(fd, directoryOwner, reason)) return fd;
   if (fd >= 0) {
     close(fd);
-    Say("node " + served.label + " not attached: " + reason);
+    Say(words, "node " + served.label + " not attached: " + reason);
     refused = true;
     return -1;
   }
   if (errno == EACCES || errno == EPERM) {
-    Say("cannot reach the console of node " + served.label + ": " + std::strerror(errno));
+    Say(words, "cannot reach the console of node " + served.label + ": " + std::strerror(errno));
     refused = true;
   }
   return -1;
@@ -193,34 +198,35 @@ bool AskListing(int fd, CallListing& listing) {
 // The served nodes of a console directory that may be trusted; false with the
 // reason said when the directory cannot be read or trusted. A missing directory
 // has none (missing is then set).
-bool TrustedNodes(const std::string& directory, std::vector<ServedNode>& nodes, unsigned& owner, bool& missing) {
+bool TrustedNodes(const ProgramWords& words, const std::string& directory, std::vector<ServedNode>& nodes,
+                  unsigned& owner, bool& missing) {
   std::string reason;
   nodes.clear();
   missing = false;
   if (!ConsoleDirectoryTrusted(directory, owner, reason)) {
     missing = errno == ENOENT;
-    if (!missing) Say(reason + "; not attached");
+    if (!missing) Say(words, reason + "; not attached");
     return missing;
   }
   if (ListServedNodes(directory, nodes, reason)) return true;
-  Say(reason);
+  Say(words, reason);
   return false;
 }
 
-int List(const std::string& directory, bool json) {
+int List(const ProgramWords& words, const std::string& directory, bool json) {
   std::vector<ServedNode> nodes;
   unsigned owner = 0;
   bool missing = false;
-  if (!TrustedNodes(directory, nodes, owner, missing)) return kCannotAttach;
+  if (!TrustedNodes(words, directory, nodes, owner, missing)) return kCannotAttach;
   if (missing) {
-    Say("no console directory " + directory +
+    Say(words, "no console directory " + directory +
         ": no door has served a console here (run it in the door's directory, or give --console DIR)");
     return kCannotAttach;
   }
   bool refused = false;
   std::vector<std::string> lines;
   for (const ServedNode& served : nodes) {
-    int fd = ConnectLive(served, owner, refused);
+    int fd = ConnectLive(words, served, owner, refused);
     if (fd < 0) continue;
     CallListing listing;
     if (AskListing(fd, listing))
@@ -238,20 +244,21 @@ int List(const std::string& directory, bool json) {
 }
 
 // Finds the one live door the sysop named (or the only one) and connects to it.
-int ConnectToNamedNode(const AttachOptions& options, const std::string& directory, std::string& label) {
+int ConnectToNamedNode(const ProgramWords& words, const AttachOptions& options, const std::string& directory,
+                       std::string& label) {
   std::vector<ServedNode> nodes;
   unsigned owner = 0;
   bool missing = false;
-  if (!TrustedNodes(directory, nodes, owner, missing)) return -1;
+  if (!TrustedNodes(words, directory, nodes, owner, missing)) return -1;
   if (missing) {
-    Say("no door is serving a console in " + directory);
+    Say(words, "no door is serving a console in " + directory);
     return -1;
   }
   bool refused = false;
   std::vector<ServedNode> live;
   std::vector<int> fds;
   for (const ServedNode& served : Matching(nodes, options.node)) {
-    int fd = ConnectLive(served, owner, refused);
+    int fd = ConnectLive(words, served, owner, refused);
     if (fd < 0) continue;
     live.push_back(served);
     fds.push_back(fd);
@@ -263,9 +270,9 @@ int ConnectToNamedNode(const AttachOptions& options, const std::string& director
   for (int fd : fds) close(fd);
   if (refused) return -1;
   if (live.empty()) {
-    Say(options.node.empty() ? "no door is running" : "no door serves node " + options.node);
+    Say(words, options.node.empty() ? "no door is running" : "no door serves node " + options.node);
   } else {
-    Say("several doors are running (" + Labels(live) + "): name one");
+    Say(words, "several doors are running (" + Labels(live) + "): name one");
   }
   return -1;
 }
@@ -408,9 +415,9 @@ void AttachedTerminal::SendWindowSize() {
   SendAll(fd_, WireMessage(WireType::kWindowSize, Uint16Payload(now.ws_row) + Uint16Payload(now.ws_col)));
 }
 
-int Attach(const AttachOptions& options, const std::string& directory) {
+int Attach(const ProgramWords& words, const AttachOptions& options, const std::string& directory) {
   std::string label;
-  int fd = ConnectToNamedNode(options, directory, label);
+  int fd = ConnectToNamedNode(words, options, directory, label);
   if (fd < 0) return kCannotAttach;
   ConsoleRole role = options.watch ? ConsoleRole::kWatch : ConsoleRole::kAttach;
   std::string buffer, payload;
@@ -419,16 +426,16 @@ int Attach(const AttachOptions& options, const std::string& directory) {
                   ReceiveMessage(fd, buffer, type, payload, kAnswerWaitMs);
   if (!answered || type != WireType::kFrame) {
     if (answered && type == WireType::kCallFacts)  // a door from before the hello had a version
-      Say("node " + label + ": " + WireVersionMismatch(1, kConsoleWireVersion));
+      Say(words, "node " + label + ": " + WireVersionMismatch(1, kConsoleWireVersion, words));
     else
-      Say(answered && type == WireType::kRefused ? payload : "node " + label + " did not answer");
+      Say(words, answered && type == WireType::kRefused ? payload : "node " + label + " did not answer");
     close(fd);
     return kCannotAttach;
   }
   buffer.insert(0, WireMessage(type, payload));
-  std::unique_ptr<HostTerminal> terminal = HostTerminal::Open("ZORBELLA");
+  std::unique_ptr<HostTerminal> terminal = HostTerminal::Open(words.title);
   if (!terminal) {
-    Say("the console needs a terminal");
+    Say(words, "the console needs a terminal");
     close(fd);
     return kCannotAttach;
   }
@@ -440,20 +447,21 @@ int Attach(const AttachOptions& options, const std::string& directory) {
 
 }  // namespace
 
-int RunAttach(const std::vector<std::string>& args) {
+int RunAttach(const std::vector<std::string>& args, const ProgramWords& words) {
   AttachOptions options;
   std::string message;
   if (!ParseAttachOptions(args, options, message)) {
-    std::fprintf(stderr, "zorbella attach: %s; see zorbella attach --help\n", message.c_str());
+    std::fprintf(stderr, "%s: %s; see %s --help\n", words.attachCommand.c_str(), message.c_str(),
+                 words.attachCommand.c_str());
     return kBadOptions;
   }
   if (options.help) {
-    std::fputs(kAttachUsage, stdout);
+    std::fputs(AttachUsage(words.attachCommand).c_str(), stdout);
     return kAttached;
   }
   std::string directory = ConsoleDirectoryPath(options.directory);
-  if (options.list) return List(directory, options.json);
-  return Attach(options, directory);
+  if (options.list) return List(words, directory, options.json);
+  return Attach(words, options, directory);
 }
 
 }  // namespace pc

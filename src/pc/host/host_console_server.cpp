@@ -132,7 +132,8 @@ void WaitForShell(pid_t child) {
 }  // namespace
 
 std::unique_ptr<ConsoleServer> ConsoleServer::Start(const std::string& directory, int node,
-                                                    const VideoMemory& video, std::string& reason) {
+                                                    const VideoMemory& video, const ProgramWords& words,
+                                                    std::string& reason) {
   if (!PrepareConsoleDirectory(directory, reason)) return nullptr;
   std::string temporary =
       directory + "/.NODE" + std::to_string(node) + "-" + std::to_string(getpid()) + ".new";
@@ -154,11 +155,12 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Start(const std::string& directory
     close(fd);
     return nullptr;
   }
-  return std::unique_ptr<ConsoleServer>(new ConsoleServer(fd, path, node, video));
+  return std::unique_ptr<ConsoleServer>(new ConsoleServer(fd, path, node, video, words));
 }
 
-ConsoleServer::ConsoleServer(int listener, std::string path, int node, const VideoMemory& video)
-    : listener_(listener), path_(std::move(path)), node_(node), video_(video) {}
+ConsoleServer::ConsoleServer(int listener, std::string path, int node, const VideoMemory& video,
+                             const ProgramWords& words)
+    : listener_(listener), path_(std::move(path)), node_(node), video_(video), words_(words) {}
 
 // The viewers get what was still on its way (the door's last screen), then the
 // end of the connection.
@@ -282,7 +284,7 @@ void ConsoleServer::Greet(Client& client, const std::string& payload) {
     return;
   }
   if (hello.version != kConsoleWireVersion) {
-    Refuse(client, WireVersionMismatch(kConsoleWireVersion, hello.version));
+    Refuse(client, WireVersionMismatch(kConsoleWireVersion, hello.version, words_));
     return;
   }
   ConsoleRole role = hello.role;

@@ -17,6 +17,7 @@
 
 #include "pc/services/console_service.h"
 #include "pc/host/console_wire.h"
+#include "pc/host/program_words.h"
 #include "pc/hardware/key_buffer.h"
 #include "pc/hardware/video_memory.h"
 
@@ -25,9 +26,11 @@ namespace pc {
 class ConsoleServer {
  public:
   // Serves node's console in directory (see host_console_directory.h); nullptr
-  // with the reason when it cannot. video is the screen it shows.
+  // with the reason when it cannot. video is the screen it shows; words name the
+  // program to a sysop whose attach command speaks another wire version.
   static std::unique_ptr<ConsoleServer> Start(const std::string& directory, int node,
-                                              const VideoMemory& video, std::string& reason);
+                                              const VideoMemory& video, const ProgramWords& words,
+                                              std::string& reason);
   ~ConsoleServer();
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;
@@ -75,7 +78,7 @@ class ConsoleServer {
     bool gone = false;
   };
 
-  ConsoleServer(int listener, std::string path, int node, const VideoMemory& video);
+  ConsoleServer(int listener, std::string path, int node, const VideoMemory& video, const ProgramWords& words);
 
   void Accept();
   bool PeerMayAttach(int fd) const;
@@ -102,6 +105,7 @@ class ConsoleServer {
   std::string path_;
   int node_;
   const VideoMemory& video_;
+  ProgramWords words_;
   bool listenerReady_ = false;
   std::vector<std::unique_ptr<Client>> clients_;
   std::deque<uint16_t> keys_;  // from the attached sysop, not yet in the keyboard buffer

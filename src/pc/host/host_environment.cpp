@@ -58,10 +58,10 @@ void HostEnvironment::ServeConsole(int node) {
   consoleAsked_ = true;
   std::string reason;
   std::string directory = ConsoleDirectoryPath(given);
-  node = std::max(node, 0);  // a drop file's negative node is served as node 0
-  console_ = ConsoleServer::Start(directory, node, Machine::Current().video, reason);
+  node = std::max(node, 0);  // a negative node is served as node 0
+  console_ = ConsoleServer::Start(directory, node, Machine::Current().video, words_, reason);
   if (console_ || StandardErrorIsCallersLine()) return;
-  std::fprintf(stderr, "%s: node %d serves no sysop console: %s\n", programName_.c_str(), node, reason.c_str());
+  std::fprintf(stderr, "%s: node %d serves no sysop console: %s\n", words_.name.c_str(), node, reason.c_str());
 }
 
 void HostEnvironment::NoteCallFacts(const ConsoleCallFacts& facts) {

@@ -38,9 +38,9 @@ class HostEnvironment : public MachineHost {
   // console in the console directory (that setting, else CONSOLE in the current
   // directory).
   void ServeConsole(int node) override;
-  // The program's name, which starts the message of a console that cannot be
-  // served.
-  void SetProgramName(const std::string& name) { programName_ = name; }
+  // The program's words: its name starts the message of a console that cannot
+  // be served, and the console names its attach command to a sysop it refuses.
+  void SetProgramWords(const ProgramWords& words) { words_ = words; }
   void NoteCallFacts(const ConsoleCallFacts& facts) override;
   std::vector<ConsoleEvent> TakeConsoleEvents() override;
 
@@ -63,7 +63,7 @@ class HostEnvironment : public MachineHost {
   bool terminalLost_ = false;
   std::unique_ptr<ConsoleServer> console_;
   bool consoleAsked_ = false;
-  std::string programName_;
+  ProgramWords words_;
   std::vector<LineStack*> lines_;
   int64_t wakeMomentMicros_;  // this door's moment within each second, from its start
   Clock::time_point lastDevicePoll_{};

@@ -47,7 +47,7 @@ bool SameOpenFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool IsDoor32(const PortWiring& wiring) { return wiring.wired && wiring.endpoint == "door32"; }
+bool WaitsForHandle(const PortWiring& wiring) { return wiring.wired && wiring.handedOver; }
 
 bool LineUsesStandardError(const Line& line) {
   return SameOpenFile(STDERR_FILENO, line.WaitDescriptor()) || SameOpenFile(STDERR_FILENO, line.OutputDescriptor());
@@ -75,7 +75,7 @@ void HostPorts::Open(const MachineOptions& options, Machine& machine, HostEnviro
 
 void HostPorts::OpenPort(ComPort port) {
   Port& p = ports_[port];
-  if (!p.wiring.wired || IsDoor32(p.wiring)) return;
+  if (!p.wiring.wired || WaitsForHandle(p.wiring)) return;
   std::unique_ptr<Line> opened = OpenHostLine(p.wiring.endpoint, p.error);
   if (opened) {
     Attach(port, std::move(opened));
@@ -86,7 +86,7 @@ void HostPorts::OpenPort(ComPort port) {
 
 bool HostPorts::AwaitsHandle(int port) const {
   if (port < 0 || port >= kComPorts) return false;
-  return IsDoor32(ports_[port].wiring) && !ports_[port].line;
+  return WaitsForHandle(ports_[port].wiring) && !ports_[port].line;
 }
 
 bool HostPorts::TakeHandle(int port, int32_t handle, std::string& error) {

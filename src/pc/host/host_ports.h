@@ -34,7 +34,8 @@ class HostPorts : public LineHandleReceiver {
 
   // Opens the line of every wired port and attaches it to the machine. A line
   // that cannot be opened leaves its port without a UART; the reason is kept.
-  // A port wired to "door32" waits for the door to hand it its handle.
+  // A port wired to the program's handed endpoint waits for the program to
+  // hand it its handle.
   void Open(const MachineOptions& options, Machine& machine, HostEnvironment& host);
 
   bool AwaitsHandle(int port) const override;

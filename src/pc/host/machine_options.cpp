@@ -14,10 +14,11 @@ bool IsDigits(const std::string& text) {
   return true;
 }
 
-// A device path (anything with a slash), "stdio", "door32", "fd:" and a
-// descriptor number, or "tcp:" and an address (checked when it is connected).
-bool IsEndpoint(const std::string& text) {
-  if (text == "stdio" || text == "door32") return true;
+// A device path (anything with a slash), "stdio", the program's handed
+// endpoint, "fd:" and a descriptor number, or "tcp:" and an address (checked
+// when it is connected).
+bool IsEndpoint(const std::string& text, const ProgramOptions& program) {
+  if (text == "stdio" || (!program.handedEndpoint.empty() && text == program.handedEndpoint)) return true;
   if (text.rfind("tcp:", 0) == 0) return text.size() > 4;
   if (text.rfind("fd:", 0) == 0) return IsDigits(text.substr(3)) && text.size() <= 12;
   return text.find('/') != std::string::npos;
@@ -84,19 +85,27 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, const char* what
   return true;
 }
 
-bool TakePort(const std::string& option, const std::string& value, PortWiring& port, std::string& message) {
+bool TakePort(const std::string& option, const std::string& value, const ProgramOptions& program,
+              PortWiring& port, std::string& message) {
   if (port.wired) {
     message = option + " given twice";
     return false;
   }
-  if (!ParsePortWiring(value, port, message)) {
+  if (!ParsePortWiring(value, program, port, message)) {
     message = option + ": " + message;
     return false;
   }
   return true;
 }
 
-// A setting for the door, stored under the option's name without its dashes.
+// The program's setting option of that name; nullptr when it has none.
+const ProgramOptions::Setting* FindSetting(const ProgramOptions& program, const std::string& option) {
+  for (const ProgramOptions::Setting& setting : program.settings)
+    if (setting.option == option) return &setting;
+  return nullptr;
+}
+
+// A setting for the program, stored under the option's name without its dashes.
 bool TakeSetting(const std::string& option, const std::string& value, MachineSettingTable& settings,
                  std::string& message) {
   std::string name = option.substr(2);
@@ -147,15 +156,17 @@ void NoteWiring(const std::string& option, const std::string& value, MachineOpti
 
 }  // namespace
 
-bool ParsePortWiring(const std::string& text, PortWiring& wiring, std::string& message) {
+bool ParsePortWiring(const std::string& text, const ProgramOptions& program, PortWiring& wiring,
+                     std::string& message) {
   std::vector<std::string> items = SplitAtCommas(text);
-  if (!IsEndpoint(items[0])) {
+  if (!IsEndpoint(items[0], program)) {
     message = "bad line \"" + text + "\": expected a device path, stdio or fd:N";
     return false;
   }
   PortWiring parsed;
   parsed.wired = true;
   parsed.endpoint = items[0];
+  parsed.handedOver = items[0] == program.handedEndpoint;
   for (size_t i = 1; i < items.size(); ++i) {
     if (items[i].empty()) {
       message = "bad line \"" + text + "\": an empty line option";
@@ -189,8 +200,8 @@ bool ParseDriveMapping(const std::string& text, DriveMapping& mapping, std::stri
   return true;
 }
 
-OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& options,
-                                  std::string& message) {
+OptionsResult ParseMachineOptions(const std::vector<std::string>& args, const ProgramOptions& program,
+                                  MachineOptions& options, std::string& message) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return OptionsResult::kHelp;
@@ -199,14 +210,15 @@ OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineO
     bool taken = false;
     if (arg == "--com1" || arg == "--com2") {
       taken = TakeValue(args, i, "a LINE", value, message) &&
-              TakePort(arg, value, arg == "--com1" ? options.com1 : options.com2, message);
+              TakePort(arg, value, program, arg == "--com1" ? options.com1 : options.com2, message);
       if (taken) NoteWiring(arg, value, options);
     } else if (arg == "--console") {
       taken = TakeValue(args, i, "a DIR", value, message) && TakeSetting(arg, value, options.settings, message);
     } else if (arg == "--drive") {
       taken = TakeValue(args, i, "X=DIR", value, message) && TakeDrive(value, options.drives, message);
-    } else if (arg == "--drop-file") {
-      taken = TakeValue(args, i, "a PATH", value, message) && TakeSetting(arg, value, options.settings, message);
+    } else if (const ProgramOptions::Setting* setting = FindSetting(program, arg)) {
+      taken = TakeValue(args, i, setting->needs.c_str(), value, message) &&
+              TakeSetting(arg, value, options.settings, message);
     } else if (arg == "--log") {
       taken = TakeValue(args, i, "a FILE", value, message) && TakeLog(value, options.settings, message);
     } else {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/program_words.h"
 #include "pc/shapers/line_options.h"
 #include "pc/services/machine_settings.h"
 
@@ -14,7 +15,8 @@ namespace pc {
 // What one serial port is wired to. A port that is not wired has no UART.
 struct PortWiring {
   bool wired = false;
-  std::string endpoint;  // a device path, "stdio", "fd:N", "tcp:HOST:PORT" or "door32"
+  std::string endpoint;  // a device path, "stdio", "fd:N", "tcp:HOST:PORT" or the handed one
+  bool handedOver = false;  // the program's handed endpoint: the line waits for its handle
   LineOptions options;
 };
 
@@ -28,7 +30,7 @@ struct MachineOptions {
   PortWiring com1;
   PortWiring com2;
   std::vector<DriveMapping> drives;
-  // Settings for the door beyond the wiring (see machine_settings.h), by name.
+  // Settings for the program beyond the wiring (see machine_settings.h), by name.
   MachineSettingTable settings;
 
   // With a caller on standard input and output there is no local terminal.
@@ -37,13 +39,16 @@ struct MachineOptions {
 
 enum class OptionsResult { kRun, kHelp, kVersion, kBad };
 
-// Parses the arguments after the program name; message says what is wrong.
-OptionsResult ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& options,
-                                  std::string& message);
+// Parses the arguments after the program name, the PC's options and the
+// program's own; message says what is wrong.
+OptionsResult ParseMachineOptions(const std::vector<std::string>& args, const ProgramOptions& program,
+                                  MachineOptions& options, std::string& message);
 
-// Parses one LINE: an endpoint followed by comma-separated line options; false
-// with a message when it is not one.
-bool ParsePortWiring(const std::string& text, PortWiring& wiring, std::string& message);
+// Parses one LINE: an endpoint (the program's handed endpoint among them)
+// followed by comma-separated line options; false with a message when it is
+// not one.
+bool ParsePortWiring(const std::string& text, const ProgramOptions& program, PortWiring& wiring,
+                     std::string& message);
 
 // Parses one X=DIR: false with a message when the letter is no drive letter or
 // DIR is no directory. The directory comes back absolute.

@@ -1,6 +1,7 @@
-// The PC service through which the door hands a serial port the comm or socket
-// handle its drop file names, as door kits hand a handle to their comm layer. A
-// port wired to "door32" has no line until then.
+// The PC service through which the program hands a serial port the comm or
+// socket handle it was given by whoever started it, as door kits hand a handle
+// to their comm layer. A port wired to the endpoint the program names for that
+// (its handed endpoint) has no line until then.
 #pragma once
 
 #include <cstdint>

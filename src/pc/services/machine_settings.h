@@ -1,5 +1,5 @@
 // Settings the sysop gave the machine when it was started, beyond its wiring
-// (the path of the drop file to read, where to log calls, where to serve the
+// (the program's own options, where to log calls, where to serve the
 // console), the way a PC keeps its set-up values: the door reads them through
 // this service and never sees the command line itself.
 #pragma once

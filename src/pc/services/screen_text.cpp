@@ -27,14 +27,6 @@ std::vector<std::string> ScreenReportLines(const VideoMemory& screen) {
   return lines;
 }
 
-void ReportScreen(const VideoMemory& screen, std::FILE* to) {
-  std::vector<std::string> lines = ScreenReportLines(screen);
-  if (lines.empty()) return;
-  std::fputs("zorbella: the door ended with a failure; its local screen read:\n", to);
-  for (const std::string& text : lines) std::fprintf(to, "  %s\n", text.c_str());
-  std::fflush(to);
-}
-
 void WriteLinesOnScreen(VideoMemory& screen, AnsiConsole& console, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     for (char ch : line + "\r\n") console.Write(screen, static_cast<uint8_t>(ch));

@@ -2,7 +2,6 @@
 // on standard error, and the PC's own notes written onto it.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,9 @@ namespace pc {
 // One row (0-based) of the screen as UTF-8 text without its trailing blanks.
 std::string ScreenRowText(const VideoMemory& screen, int row);
 
-// The non-blank rows of the output window (rows 1 to 23) as UTF-8 text.
+// The non-blank rows of the output window (rows 1 to 23) as UTF-8 text, for a
+// report of the screen after a failure.
 std::vector<std::string> ScreenReportLines(const VideoMemory& screen);
-
-// Writes the text of the output window (rows 1 to 23) to the stream, after a line
-// saying that the door ended with a failure; blank rows are left out, and a
-// screen with nothing on it is not reported at all.
-void ReportScreen(const VideoMemory& screen, std::FILE* to);
 
 // Writes lines of ASCII text at the cursor, each followed by CR LF, as the PC
 // does when it speaks for itself after the program has ended.
