@@ -51,7 +51,7 @@ bool TerminationRequested() { return Machine::terminationAsked_ != 0; }
 void ClearTerminationRequest() { Machine::terminationAsked_ = 0; }
 
 Machine::Machine(ClockSource& clockSource, MachineHost& machineHost)
-    : clock(clockSource), host(machineHost) {}
+    : ServiceMachine(clockSource), host(machineHost) {}
 
 Machine::~Machine() {
   if (installed_ == this) installed_ = nullptr;

@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "pc/services/ansi_console.h"
+#include "pc/hardware/board.h"
 #include "pc/hardware/clock_source.h"
-#include "pc/services/console_service.h"
-#include "pc/services/drives.h"
-#include "pc/hardware/key_buffer.h"
-#include "pc/line/line.h"
 #include "pc/hardware/pic.h"
-#include "pc/services/program.h"
 #include "pc/hardware/uart.h"
-#include "pc/hardware/vectors.h"
-#include "pc/hardware/video_memory.h"
+#include "pc/line/line.h"
+#include "pc/services/console_service.h"
+#include "pc/services/service_machine.h"
 
 namespace pc {
 
@@ -76,10 +72,7 @@ class MachineHost {
   virtual std::vector<ConsoleEvent> TakeConsoleEvents() { return {}; }
 };
 
-// The serial ports the PC can have.
-enum ComPort { kCom1 = 0, kCom2 = 1, kComPorts = 2 };
-
-class Machine {
+class Machine : public ServiceMachine {
  public:
   Machine(ClockSource& clock, MachineHost& host);
   ~Machine();
@@ -158,17 +151,7 @@ class Machine {
     NoteActivity();
   }
 
-  VideoMemory video;
-  AnsiConsole console;
-  KeyBuffer keys;
-  ClockSource& clock;
   MachineHost& host;
-  InterruptHandler vectors[256] = {};
-  bool interruptsEnabled = true;
-  ErrorHandler errorHandler = nullptr;
-  std::string errorDetail;  // what the error being handled was about
-  ExitHandler exitHandler = nullptr;
-  DriveTable drives;  // the drive letters mapped onto host directories
 
  private:
   friend void RequestTermination();
@@ -216,11 +199,5 @@ class Machine {
   int idleThreshold_ = 16;
   int pointsToLook_ = 0;  // pump points until the next look at the host
 };
-
-// Asks the program to end at the next pump point that is not in the middle of
-// writing a file (from a signal handler: only sets a flag).
-void RequestTermination();
-bool TerminationRequested();
-void ClearTerminationRequest();
 
 }  // namespace pc
