@@ -46,6 +46,9 @@ Machine& Machine::DefaultMachine() {
   return machine;
 }
 
+Board& Board::Current() { return Machine::Current(); }
+ServiceMachine& ServiceMachine::Current() { return Machine::Current(); }
+
 void RequestTermination() { Machine::terminationAsked_ = 1; }
 bool TerminationRequested() { return Machine::terminationAsked_ != 0; }
 void ClearTerminationRequest() { Machine::terminationAsked_ = 0; }
