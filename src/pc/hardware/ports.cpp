@@ -1,21 +1,21 @@
 // I/O ports: IN and OUT dispatched to the machine's devices.
 #include "pc/hardware/ports.h"
 
-#include "pc/machine/machine.h"
+#include "pc/hardware/board.h"
 
 namespace pc {
 
 uint8_t inp(uint16_t port) {
-  Machine& machine = Machine::Current();
-  machine.Enter(true);
-  return machine.In(port);
+  Board& board = Board::Current();
+  board.Enter(true);
+  return board.In(port);
 }
 
 void outp(uint16_t port, uint8_t value) {
-  Machine& machine = Machine::Current();
-  machine.Enter(false);
-  machine.NoteActivity();
-  machine.Out(port, value);
+  Board& board = Board::Current();
+  board.Enter(false);
+  board.NoteActivity();
+  board.Out(port, value);
 }
 
 }  // namespace pc

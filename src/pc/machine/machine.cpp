@@ -46,12 +46,15 @@ Machine& Machine::DefaultMachine() {
   return machine;
 }
 
+Board& Board::Current() { return Machine::Current(); }
+ServiceMachine& ServiceMachine::Current() { return Machine::Current(); }
+
 void RequestTermination() { Machine::terminationAsked_ = 1; }
 bool TerminationRequested() { return Machine::terminationAsked_ != 0; }
 void ClearTerminationRequest() { Machine::terminationAsked_ = 0; }
 
 Machine::Machine(ClockSource& clockSource, MachineHost& machineHost)
-    : clock(clockSource), host(machineHost) {}
+    : ServiceMachine(clockSource), host(machineHost) {}
 
 Machine::~Machine() {
   if (installed_ == this) installed_ = nullptr;

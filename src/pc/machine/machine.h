@@ -1,5 +1,7 @@
 // The emulated PC as one object: video memory and console, keyboard buffer,
 // interrupt vectors and flag, the 8259, the UARTs of COM1 and COM2 and the clock.
+// It is the Board the hardware's entry points work on and the ServiceMachine
+// the services work on, and says what their pump points and host questions do.
 //
 // The program calls the PC's services from one thread. Every service entry is a
 // pump point: the machine takes what has arrived (keys, received bytes), delivers
@@ -14,17 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "pc/services/ansi_console.h"
+#include "pc/hardware/board.h"
 #include "pc/hardware/clock_source.h"
-#include "pc/services/console_service.h"
-#include "pc/services/drives.h"
-#include "pc/hardware/key_buffer.h"
-#include "pc/line/line.h"
 #include "pc/hardware/pic.h"
-#include "pc/services/program.h"
 #include "pc/hardware/uart.h"
-#include "pc/hardware/vectors.h"
-#include "pc/hardware/video_memory.h"
+#include "pc/line/line.h"
+#include "pc/services/console_service.h"
+#include "pc/services/service_machine.h"
 
 namespace pc {
 
@@ -76,10 +74,7 @@ class MachineHost {
   virtual std::vector<ConsoleEvent> TakeConsoleEvents() { return {}; }
 };
 
-// The serial ports the PC can have.
-enum ComPort { kCom1 = 0, kCom2 = 1, kComPorts = 2 };
-
-class Machine {
+class Machine final : public ServiceMachine {
  public:
   Machine(ClockSource& clock, MachineHost& host);
   ~Machine();
@@ -96,39 +91,39 @@ class Machine {
   // registers then read 0xFF).
   void AttachLine(ComPort port, Line* line);
   Uart* UartAt(ComPort port) { return uarts_[port].get(); }
-  Line* LineAt(ComPort port) { return lines_[port]; }
+  Line* LineAt(ComPort port) override { return lines_[port]; }
 
   // Entry into a PC service. poll: the call only looks for something (a key peek,
   // a clock read, a port read) and found the machine as it was. Most pump points
   // of a program at work have nothing to do (no look at the host due, no
   // interrupt asked, no idle due); they are counted here without a call.
-  void Enter(bool poll) {
+  void Enter(bool poll) override {
     if (!NothingToDo(poll)) EnterFully(poll);
   }
   // Something may have changed what the devices give: time passed, a key was
   // taken, a received byte was read, a UART was programmed, a script was added.
-  void MarkDevicesChanged() { devicesChanged_ = true; }
+  void MarkDevicesChanged() override { devicesChanged_ = true; }
   // Something happened that the program acted on (output, a key taken).
-  void NoteActivity() {
+  void NoteActivity() override {
     idlePolls_ = 0;
     portPolls_ = false;
     hostWait_ = false;
     quietUntil_ = -1;
   }
   // The moment of the clock (microseconds) at which the program last read it.
-  void NoteClockRead(int64_t micros) { lastClockRead_ = micros; }
-  int64_t LastClockRead() const { return lastClockRead_; }
+  void NoteClockRead(int64_t micros) override { lastClockRead_ = micros; }
+  int64_t LastClockRead() const override { return lastClockRead_; }
   // The program's timed rules change nothing before this moment of the clock
   // (microseconds): an idle host may sleep until then instead of waking at each
   // whole second. Holds until the program next acts or the machine next idles;
   // -1 when the program has said nothing since, while a key waits in the
   // buffer (the program has not come to it yet: its loop may not be the one
   // that said it) or once a carrier has gone (its watch must see it soon).
-  void SetQuietUntil(int64_t micros) { quietUntil_ = micros; }
+  void SetQuietUntil(int64_t micros) override { quietUntil_ = micros; }
   int64_t QuietUntil() const { return keys.Empty() && !AnyCarrierWentDown() ? quietUntil_ : -1; }
   // The program waits for something of the host that sends no wake-up (a file
   // lock another program holds): an idle host looks again soon.
-  void NoteHostWait() { hostWait_ = true; }
+  void NoteHostWait() override { hostWait_ = true; }
   bool WaitingOnHost() const { return hostWait_; }
   // True when the polls since the last activity read a UART that holds sending
   // back (CTS low): the program waits on the hardware, not on a person. Reading
@@ -138,37 +133,28 @@ class Machine {
   // no byte waits), so that an idle host wakes for it.
   int64_t MicrosUntilPacedByte() const;
   // True once a port's line has had its carrier and lost it.
-  bool AnyCarrierWentDown() const;
+  bool AnyCarrierWentDown() const override;
   // True once the program has looked for a UART on a port that has none.
   bool ProbedMissingPort(ComPort port) const { return probedMissing_[port]; }
   // Why a wired port has no line (its device's or connection's error), as the
   // host found when it tried to open it; empty when it has one or none was wired.
   void NoteLineError(ComPort port, const std::string& why) { lineErrors_[port] = why; }
-  const std::string& LineError(ComPort port) const { return lineErrors_[port]; }
+  const std::string& LineError(ComPort port) const override { return lineErrors_[port]; }
   // How many polls in a row with nothing happening make the program idle.
   void SetIdleThreshold(int polls) { idleThreshold_ = polls; }
 
   // Port access as the CPU's IN and OUT instructions.
-  uint8_t In(uint16_t port);
-  void Out(uint16_t port, uint8_t value);
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
 
-  // Marks the screen changed.
-  void ScreenChanged() {
-    video.dirty = true;
-    NoteActivity();
-  }
+  // The services' questions to the host.
+  void RunShell() override { host.RunShell(*this); }
+  bool LocalConsolePresent() override { return host.LocalConsolePresent(); }
+  void ServeConsole(int node) override { host.ServeConsole(node); }
+  void NoteCallFacts(const ConsoleCallFacts& facts) override { host.NoteCallFacts(facts); }
+  std::vector<ConsoleEvent> TakeConsoleEvents() override { return host.TakeConsoleEvents(); }
 
-  VideoMemory video;
-  AnsiConsole console;
-  KeyBuffer keys;
-  ClockSource& clock;
   MachineHost& host;
-  InterruptHandler vectors[256] = {};
-  bool interruptsEnabled = true;
-  ErrorHandler errorHandler = nullptr;
-  std::string errorDetail;  // what the error being handled was about
-  ExitHandler exitHandler = nullptr;
-  DriveTable drives;  // the drive letters mapped onto host directories
 
  private:
   friend void RequestTermination();
@@ -216,11 +202,5 @@ class Machine {
   int idleThreshold_ = 16;
   int pointsToLook_ = 0;  // pump points until the next look at the host
 };
-
-// Asks the program to end at the next pump point that is not in the middle of
-// writing a file (from a signal handler: only sets a flag).
-void RequestTermination();
-bool TerminationRequested();
-void ClearTerminationRequest();
 
 }  // namespace pc

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "pc/hardware/clock_source.h"
-#include "pc/machine/machine.h"
+#include "pc/hardware/board.h"
 
 namespace pc {
 namespace {
@@ -52,7 +52,7 @@ DosDateTime DateTimeAt(int64_t micros) {
 
 // Reads the clock at a pump point and remembers the moment read.
 int64_t ClockMicros() {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   m.Enter(true);
   int64_t now = m.clock.NowMicros();
   m.NoteClockRead(now);
@@ -60,7 +60,7 @@ int64_t ClockMicros() {
 }
 
 int64_t LocalMicros() {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   int64_t now = ClockMicros();
   return now + int64_t{m.clock.LocalOffsetAt(now)} * kMicrosPerSecond;
 }
@@ -90,7 +90,7 @@ DosDateTime DosLocalNow() { return DateTimeAt(LocalMicros()); }
 DosDateTime DosUtcNow() { return DateTimeAt(ClockMicros()); }
 
 void DosQuietSeconds(int32_t seconds) {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   if (seconds <= 1) {  // the next whole second: the machine's own wake
     m.SetQuietUntil(-1);
     return;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "pc/machine/machine.h"
+#include "pc/services/service_machine.h"
 
 namespace pc {
 namespace {
@@ -27,7 +27,7 @@ bool IsFinal(uint8_t ch) { return ch >= 0x40 && ch <= 0x7E; }
 }  // namespace
 
 void DosConsoleOut(uint8_t ch) {
-  Machine& m = Machine::Current();
+  ServiceMachine& m = ServiceMachine::Current();
   m.Enter(false);
   m.console.Write(m.video, ch);
   m.ScreenChanged();

@@ -1,17 +1,17 @@
 // The console service, answered by the machine's host.
 #include "pc/services/console_service.h"
 
-#include "pc/machine/machine.h"
+#include "pc/services/service_machine.h"
 
 namespace pc {
 
 void ServeConsoleAsNode(int node) {
-  Machine& m = Machine::Current();
-  m.host.ServeConsole(node);
+  ServiceMachine& m = ServiceMachine::Current();
+  m.ServeConsole(node);
 }
 
-void TellConsoleCallFacts(const ConsoleCallFacts& facts) { Machine::Current().host.NoteCallFacts(facts); }
+void TellConsoleCallFacts(const ConsoleCallFacts& facts) { ServiceMachine::Current().NoteCallFacts(facts); }
 
-std::vector<ConsoleEvent> TakeConsoleEvents() { return Machine::Current().host.TakeConsoleEvents(); }
+std::vector<ConsoleEvent> TakeConsoleEvents() { return ServiceMachine::Current().TakeConsoleEvents(); }
 
 }  // namespace pc

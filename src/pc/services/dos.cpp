@@ -12,7 +12,7 @@
 #include <string>
 
 #include "pc/services/dos_names.h"
-#include "pc/machine/machine.h"
+#include "pc/services/service_machine.h"
 
 namespace pc {
 namespace {
@@ -26,7 +26,7 @@ std::string WithBackslashes(std::string path) {
 }  // namespace
 
 int DosGetCurrentDrive() {
-  const DriveTable& drives = Machine::Current().drives;
+  const DriveTable& drives = ServiceMachine::Current().drives;
   std::string rest;
   int mapped = drives.DriveHolding(HostWorkingDirectory(), rest);
   return mapped >= 0 ? mapped : drives.HostTreeDrive();
@@ -35,7 +35,7 @@ int DosGetCurrentDrive() {
 // A mapped drive other than the current one is at its root; the host tree's
 // current directory is the working directory, wherever that lies.
 bool DosGetCurrentDirectory(int drive, std::string& directory) {
-  const DriveTable& drives = Machine::Current().drives;
+  const DriveTable& drives = ServiceMachine::Current().drives;
   int index = drive == 0 ? DosGetCurrentDrive() : drive - 1;
   std::string path = HostWorkingDirectory();
   if (path.empty() || index < 0) return false;
@@ -69,9 +69,9 @@ bool DosMakeDirectory(std::string_view path) {
 }
 
 void DosRunShell() {
-  Machine& m = Machine::Current();
+  ServiceMachine& m = ServiceMachine::Current();
   m.Enter(false);
-  m.host.RunShell(m);
+  m.RunShell();
   m.NoteActivity();
 }
 

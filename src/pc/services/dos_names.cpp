@@ -9,7 +9,7 @@
 #include <climits>
 #include <vector>
 
-#include "pc/machine/machine.h"
+#include "pc/services/service_machine.h"
 #include "pc/services/host_directory.h"
 
 namespace pc {
@@ -68,7 +68,7 @@ int CurrentMappedDrive(const DriveTable& drives) {
 // root lies in the drive's directory, and any other name in the drive's current
 // directory: the working directory when it lies on that drive, else its root.
 std::string OnDrive(int drive, const std::string& name) {
-  const DriveTable& drives = Machine::Current().drives;
+  const DriveTable& drives = ServiceMachine::Current().drives;
   bool fromRoot = !name.empty() && name[0] == '/';
   if (drive < 0 && fromRoot) drive = CurrentMappedDrive(drives);
   const std::string* root = drive >= 0 ? drives.Directory(static_cast<char>('A' + drive)) : nullptr;
@@ -99,7 +99,7 @@ std::string HostNameFor(std::string_view dosName) {
 std::string DosNameForHostPath(const std::string& hostPath) {
   if (hostPath.empty() || hostPath.find_first_of(std::string("\\\0", 2)) != std::string::npos) return "";
   if (hostPath.back() == ' ') return "";
-  const DriveTable& drives = Machine::Current().drives;
+  const DriveTable& drives = ServiceMachine::Current().drives;
   int drive = drives.HostTreeDrive();
   if (drives.Directory(static_cast<char>('A' + drive))) return "";
   std::string absolute = hostPath[0] == '/' ? hostPath : Join(HostWorkingDirectory(), hostPath);

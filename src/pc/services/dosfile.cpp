@@ -15,7 +15,7 @@
 #include "pc/services/dos_names.h"
 #include "pc/services/dosfile_state.h"
 #include "pc/services/host_unique_files.h"
-#include "pc/machine/machine.h"
+#include "pc/hardware/board.h"
 #include "pc/services/program.h"
 #include "text/basic_val.h"
 
@@ -422,7 +422,7 @@ void DosLockFile(int handle) {
   struct flock lock = WholeFileLock();
   while (fcntl(fd, F_SETLKW, &lock) != 0) {
     if (errno != EINTR) RaiseError(kErrPermissionDenied);
-    if (TerminationRequested()) Machine::Current().Enter(false);
+    if (TerminationRequested()) Board::Current().Enter(false);
   }
 }
 
@@ -432,11 +432,11 @@ bool DosTryLockFile(int handle) {
   int fd = LockDescriptor(handle);
   struct flock lock = WholeFileLock();
   OpenFile& file = FileOf(handle);
-  Machine::Current().Enter(true);
+  Board::Current().Enter(true);
   while (fcntl(fd, F_SETLK, &lock) != 0) {
     if (errno == EACCES || errno == EAGAIN) {
       file.awaitingLock = true;
-      Machine::Current().NoteHostWait();
+      Board::Current().NoteHostWait();
       return false;
     }
     if (errno != EINTR) RaiseError(kErrPermissionDenied);

@@ -1,7 +1,7 @@
 // BIOS keyboard services over the machine's keyboard buffer.
 #include "pc/services/keyboard.h"
 
-#include "pc/machine/machine.h"
+#include "pc/services/service_machine.h"
 
 namespace pc {
 namespace {
@@ -52,13 +52,13 @@ uint16_t KeyForAscii(uint8_t ascii) {
 }
 
 uint16_t BiosKeyPeek() {
-  Machine& m = Machine::Current();
+  ServiceMachine& m = ServiceMachine::Current();
   m.Enter(true);
   return m.keys.Front();
 }
 
 uint16_t BiosKeyRead() {
-  Machine& m = Machine::Current();
+  ServiceMachine& m = ServiceMachine::Current();
   m.Enter(false);
   while (m.keys.Empty()) m.Enter(true);
   m.NoteActivity();
@@ -67,9 +67,9 @@ uint16_t BiosKeyRead() {
 }
 
 bool BiosLocalConsolePresent() {
-  Machine& m = Machine::Current();
+  ServiceMachine& m = ServiceMachine::Current();
   m.Enter(true);
-  return m.host.LocalConsolePresent();
+  return m.LocalConsolePresent();
 }
 
 }  // namespace pc

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "pc/machine/machine.h"
+#include "pc/services/service_machine.h"
 
 namespace pc {
 namespace {
@@ -17,13 +17,13 @@ void RaiseError(int number) { throw RuntimeError(number); }
 
 void RaiseError(int number, const std::string& detail) { throw RuntimeError(number, detail); }
 
-std::string RuntimeErrorDetail() { return Machine::Current().errorDetail; }
+std::string RuntimeErrorDetail() { return ServiceMachine::Current().errorDetail; }
 
-void SetExitHandler(ExitHandler handler) { Machine::Current().exitHandler = handler; }
+void SetExitHandler(ExitHandler handler) { ServiceMachine::Current().exitHandler = handler; }
 
-void SetErrorHandler(ErrorHandler handler) { Machine::Current().errorHandler = handler; }
+void SetErrorHandler(ErrorHandler handler) { ServiceMachine::Current().errorHandler = handler; }
 
-ErrorHandler CurrentErrorHandler() { return Machine::Current().errorHandler; }
+ErrorHandler CurrentErrorHandler() { return ServiceMachine::Current().errorHandler; }
 
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
@@ -43,7 +43,7 @@ int RunEntry(const std::function<void()>& entry) {
         std::fprintf(stderr, "Run-time error %d\n", error.number);
         return kUnhandledErrorStatus;
       }
-      Machine::Current().errorDetail = error.detail;
+      ServiceMachine::Current().errorDetail = error.detail;
       handler(error.number);
       return kUnhandledErrorStatus;
     }
@@ -57,8 +57,8 @@ int RunEntry(const std::function<void()>& entry) {
 
 // The exit handler is taken off before it runs, so it runs once at most.
 void RunExitHandler(int status) {
-  ExitHandler handler = Machine::Current().exitHandler;
-  Machine::Current().exitHandler = nullptr;
+  ExitHandler handler = ServiceMachine::Current().exitHandler;
+  ServiceMachine::Current().exitHandler = nullptr;
   if (!handler) return;
   try {
     handler(status);

@@ -1,7 +1,7 @@
 // The sysop's notes, kept until the host writes them, and the screen as text.
 #include "pc/services/sysop_notes.h"
 
-#include "pc/machine/machine.h"
+#include "pc/hardware/board.h"
 #include "pc/services/screen_text.h"
 
 namespace pc {
@@ -26,6 +26,6 @@ std::vector<std::string> TakeSysopNotes() {
 
 void ClearSysopNotes() { Notes().clear(); }
 
-std::vector<std::string> LocalScreenLines() { return ScreenReportLines(Machine::Current().video); }
+std::vector<std::string> LocalScreenLines() { return ScreenReportLines(Board::Current().video); }
 
 }  // namespace pc

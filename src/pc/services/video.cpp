@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "pc/machine/machine.h"
+#include "pc/hardware/board.h"
 
 namespace pc {
 namespace {
@@ -71,38 +71,38 @@ void VideoMemory::Advance(uint8_t scrollAttr) {
 }
 
 void BiosSetCursor(int row, int col) {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   m.Enter(false);
   m.video.MoveCursor(row, col);
   m.ScreenChanged();
 }
 
 void BiosGetCursor(int& row, int& col) {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   row = m.video.row;
   col = m.video.col;
 }
 
 void BiosSetCursorShape(uint16_t shape) {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   m.Enter(false);
   m.video.cursorShape = shape;
   m.ScreenChanged();
 }
 
-uint16_t BiosGetCursorShape() { return Machine::Current().video.cursorShape; }
+uint16_t BiosGetCursorShape() { return Board::Current().video.cursorShape; }
 
-int BiosVideoMode() { return Machine::Current().video.mode; }
+int BiosVideoMode() { return Board::Current().video.mode; }
 
 void BiosScrollUp(int count, int top, int left, int bottom, int right, uint8_t attr) {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   m.Enter(false);
   m.video.ScrollUp(count, top, left, bottom, right, attr);
   m.ScreenChanged();
 }
 
 void BiosWriteCharOnly(uint8_t ch) {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   m.Enter(false);
   VideoMemory& v = m.video;
   v.Put(ch, v.cells[v.row][v.col].attr);
@@ -112,7 +112,7 @@ void BiosWriteCharOnly(uint8_t ch) {
 // New lines scrolled in take the attribute of the cell at the cursor, as the
 // BIOS does.
 void BiosTeletype(uint8_t ch) {
-  Machine& m = Machine::Current();
+  Board& m = Board::Current();
   m.Enter(false);
   VideoMemory& v = m.video;
   uint8_t attr = v.cells[v.row][v.col].attr;
@@ -140,7 +140,7 @@ void BiosTeletype(uint8_t ch) {
 }
 
 Cell BiosReadCell(int row, int col) {
-  return Machine::Current().video.cells[ClampRow(row)][ClampCol(col)];
+  return Board::Current().video.cells[ClampRow(row)][ClampCol(col)];
 }
 
 }  // namespace pc
