@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "pc/services/dos_names.h"
@@ -54,10 +53,14 @@ pthread_mutex_t* Slot(int number) {
 // This boot's identity: slots written before the machine last started name
 // owners that are gone without the kernel having marked them.
 std::string BootId() {
-  std::ifstream in("/proc/sys/kernel/random/boot_id");
-  std::string id;
-  std::getline(in, id);
-  return id.size() < kBootIdSize ? id : "";
+  int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char id[kBootIdSize] = {};
+  ssize_t length = read(fd, id, sizeof id - 1);
+  close(fd);
+  if (length <= 0) return "";
+  std::string text(id, static_cast<size_t>(length));
+  return text.substr(0, text.find('\n'));
 }
 
 // File systems shared between machines: a mapping of their files is not.
