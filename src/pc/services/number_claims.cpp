@@ -83,17 +83,20 @@ bool OnNetworkFileSystem(int fd) {
   }
 }
 
-// Holds or gives up the lock of the map's header, which guards setting slots up.
+// Holds or gives up the lock of the map's header, which guards setting slots
+// up. A holder that is stopped must not stop every door starting meanwhile, so
+// a lock not had within two seconds is gone without.
 bool LockHeader(int fd, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_len = static_cast<off_t>(kSlotSize);
-  int result;
-  do {
-    result = fcntl(fd, type == F_UNLCK ? F_SETLK : F_SETLKW, &lock);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (fcntl(fd, F_SETLK, &lock) == 0) return true;
+    if (errno != EACCES && errno != EAGAIN && errno != EINTR) return false;
+    usleep(1000);
+  }
+  return false;
 }
 
 bool InitSlot(pthread_mutex_t* slot) {
@@ -105,23 +108,38 @@ bool InitSlot(pthread_mutex_t* slot) {
   return done;
 }
 
-// Under the header's lock: makes the map hold slots 1 to most, all set up for
-// this boot (a map of an earlier boot, or not a map at all, is set up anew),
-// and maps it.
-bool MapSlots(int fd, int most) {
-  std::string boot = BootId();
-  if (boot.empty()) return false;
+// Maps slots 1 to most of the map file; one too short is made long enough
+// (its blocks taken now, so that a full disk cannot fault a slot later) only
+// when grow is given.
+bool MapFile(int fd, int most, bool grow) {
   size_t size = static_cast<size_t>(most + 1) * kSlotSize;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (static_cast<size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
+  if (static_cast<size_t>(st.st_size) < size && (!grow || posix_fallocate(fd, 0, static_cast<off_t>(size)) != 0))
+    return false;
   void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (map == MAP_FAILED) return false;
   State().base = static_cast<char*>(map);
   State().size = size;
-  Header* header = reinterpret_cast<Header*>(map);
-  bool current = std::memcmp(header->magic, kMagic, sizeof kMagic) == 0 &&
-                 std::strncmp(header->bootId, boot.c_str(), kBootIdSize) == 0;
+  return true;
+}
+
+// Whether the mapped header is this boot's, with slots 1 to most set up.
+bool HeaderCurrent(const std::string& boot) {
+  const Header* header = reinterpret_cast<const Header*>(State().base);
+  return std::memcmp(header->magic, kMagic, sizeof kMagic) == 0 &&
+         std::strncmp(header->bootId, boot.c_str(), kBootIdSize) == 0;
+}
+
+bool SlotsReady(const std::string& boot, int most) {
+  return HeaderCurrent(boot) && reinterpret_cast<const Header*>(State().base)->slots >= static_cast<uint32_t>(most);
+}
+
+// Under the header's write lock: sets up the slots the map lacks; a map of an
+// earlier boot, or not a map at all, is set up anew.
+bool SetUpSlots(const std::string& boot, int most) {
+  Header* header = reinterpret_cast<Header*>(State().base);
+  bool current = HeaderCurrent(boot);
   uint32_t ready = current ? header->slots : 0;
   for (int n = static_cast<int>(ready) + 1; n <= most; ++n)
     if (!InitSlot(Slot(n))) return false;
@@ -160,10 +178,20 @@ bool BeginNumberClaims(std::string_view mapName, int most) {
   if (path.empty() || !place.Resolve(path)) return false;
   int fd = place.Open(O_RDWR | O_CREAT);
   if (fd < 0) return false;
+  std::string boot = BootId();
+  bool usable = !boot.empty() && !OnNetworkFileSystem(fd);
   bool mapped = false;
-  if (!OnNetworkFileSystem(fd) && LockHeader(fd, F_WRLCK)) {
-    mapped = MapSlots(fd, most);
+  // Mostly the map is ready: doors starting at once only read its header.
+  if (usable && LockHeader(fd, F_RDLCK)) {
+    mapped = MapFile(fd, most, false) && SlotsReady(boot, most);
     LockHeader(fd, F_UNLCK);
+  }
+  if (usable && !mapped) {
+    Unmap();
+    if (LockHeader(fd, F_WRLCK)) {
+      mapped = MapFile(fd, most, true) && SetUpSlots(boot, most);
+      LockHeader(fd, F_UNLCK);
+    }
   }
   close(fd);  // the mapping stays
   if (!mapped) {
