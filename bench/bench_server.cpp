@@ -11,7 +11,7 @@
 //   parking   time from the first connection to N callers at the prompt.  Goal: 10,000 within 60 s.
 //   refused   callers refused or never at the prompt (NODES is above N). Goal: none.
 //   PSS       proportional set size per door, mean and largest.          Goal: <= 250 KB.
-//   CPU       the whole server (accept loop and every door) while all wait, over 10 s,
+//   CPU       the whole server (accept loop and every door) while all wait, over 60 s,
 //             begun once no door has run for 3 s (a door still ending its start-up is
 //             not waiting yet); the doors' and the loop's shares and the doors' wakes
 //             are shown apart.                                            Goal: <= 1 % of one core.
@@ -53,7 +53,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kProbeKeys = 300;
-constexpr int kCpuSeconds = 10;
+constexpr int kCpuSeconds = 60;  // a wake once a minute shows
 constexpr int kQuietSeconds = 3;
 constexpr auto kQuietGiveUp = std::chrono::seconds(60);
 constexpr auto kParkingGiveUp = std::chrono::seconds(180);
