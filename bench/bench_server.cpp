@@ -1,6 +1,7 @@
 // A door server holding many callers at once, measured as whole processes: a
 // small accept loop on 127.0.0.1 that starts one door per connection the inetd
-// way (the connection on standard input and output, --com1 stdio,rlogin), N
+// way (woken only by a connection or a door's end, as inetd and systemd are;
+// the connection on standard input and output, --com1 stdio,rlogin), N
 // rlogin callers parked at the title panel's prompt, and one probe caller
 // typing at the rules prompt.
 //
@@ -10,8 +11,10 @@
 //   parking   time from the first connection to N callers at the prompt.  Goal: 10,000 within 60 s.
 //   refused   callers refused or never at the prompt (NODES is above N). Goal: none.
 //   PSS       proportional set size per door, mean and largest.          Goal: <= 250 KB.
-//   CPU       the whole server (accept loop and every door) while all wait, over 10 s.
-//                                                                         Goal: <= 1 % of one core.
+//   CPU       the whole server (accept loop and every door) while all wait, over 60 s,
+//             begun once no door has run for 3 s (a door still ending its start-up is
+//             not waiting yet); the doors' and the loop's shares and the doors' wakes
+//             are shown apart.                                            Goal: <= 1 % of one core.
 //   memory    what the machine's available memory fell by, per door, and each door's descriptors.
 //   echo      the probe's key to echo, median and p99 over 300 keys, beside the idle server's.
 //                                                                         Goal: p99 <= 1.5x idle.
@@ -50,7 +53,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kProbeKeys = 300;
-constexpr int kCpuSeconds = 10;
+constexpr int kCpuSeconds = 60;  // a wake once a minute shows
+constexpr int kQuietSeconds = 3;
+constexpr auto kQuietGiveUp = std::chrono::seconds(60);
 constexpr auto kParkingGiveUp = std::chrono::seconds(180);
 constexpr char kPrompt[] = " to continue";
 
@@ -117,9 +122,18 @@ class Server {
  private:
   static volatile sig_atomic_t stop_;
 
+  // Sleeps until a connection comes or a door ends, as inetd and systemd do
+  // (they are woken by SIGCHLD, never by a clock), so its own idle CPU is what
+  // theirs would be: nothing while no call comes or goes.
   [[noreturn]] static void AcceptLoop(int listener, const std::string& dir) {
     setpgid(0, 0);  // the doors are in the loop's group, ended with it
+    sigset_t blocked, waiting;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &blocked, &waiting);  // taken only inside ppoll: none is missed
     signal(SIGTERM, [](int) { stop_ = 1; });
+    signal(SIGCHLD, [](int) {});
     prctl(PR_SET_PDEATHSIG, SIGTERM);  // a benchmark that is killed still ends its server
     if (getppid() == 1) _exit(0);
     int null = open("/dev/null", O_RDWR);
@@ -127,10 +141,13 @@ class Server {
       while (waitpid(-1, nullptr, WNOHANG) > 0) {
       }
       pollfd p{listener, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
+      if (ppoll(&p, 1, nullptr, &waiting) <= 0) continue;
       int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       if (fork() == 0) {
+        sigprocmask(SIG_SETMASK, &waiting, nullptr);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGCHLD, SIG_DFL);
         if (chdir(dir.c_str()) != 0) _exit(126);
         dup2(fd, 0);
         dup2(fd, 1);
@@ -277,39 +294,83 @@ int DescriptorCount(pid_t pid) {
   return count;
 }
 
-// A process's CPU so far in seconds: the scheduler's exact runtime where the
-// kernel shows it (/proc/PID/sched), else the clock ticks of /proc/PID/stat,
-// whose 10 ms steps miss most of a door that wakes for microseconds a second.
-double ProcessCpu(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/sched");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("se.sum_exec_runtime", 0) != 0) continue;
-    size_t colon = line.find(':');
-    if (colon != std::string::npos) return std::atof(line.c_str() + colon + 1) / 1000.0;
-  }
-  return std::max(CpuSeconds(pid), 0.0);
+// What a process has run so far: its CPU in seconds and how many times the
+// scheduler ran it (each wake is one). From /proc/PID/schedstat (nanoseconds,
+// exact); where the kernel lacks it, the clock ticks of /proc/PID/stat, whose
+// 10 ms steps miss most of a door that wakes for microseconds, and no count.
+struct Ran {
+  double cpu = 0;
+  long runs = -1;
+};
+
+Ran ProcessRan(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long runtime = 0, waited = 0, slices = 0;
+  if (in >> runtime >> waited >> slices) return {static_cast<double>(runtime) / 1e9, static_cast<long>(slices)};
+  return {std::max(CpuSeconds(pid), 0.0), -1};
 }
 
-double TotalCpu(const std::vector<pid_t>& pids) {
-  double total = 0;
-  for (pid_t pid : pids) total += ProcessCpu(pid);
+// The sum over processes; runs is -1 when any count is missing.
+Ran TotalRan(const std::vector<pid_t>& pids) {
+  Ran total{0, 0};
+  for (pid_t pid : pids) {
+    Ran one = ProcessRan(pid);
+    total.cpu += one.cpu;
+    total.runs = one.runs < 0 || total.runs < 0 ? -1 : total.runs + one.runs;
+  }
   return total;
 }
 
-// The whole server's CPU over kCpuSeconds while nobody types, in % of one core.
-double IdleCpuShare(pid_t server, Callers& c) {
-  std::vector<pid_t> pids = Doors(server);
-  pids.push_back(server);
-  double before = TotalCpu(pids);
-  auto start = Clock::now();
+// Reads (and drops) whatever the callers have been sent, so no door waits on a
+// full socket.
+void DrainCallers(Callers& c) {
   char buffer[4096];
+  for (int fd : c.fds)
+    if (fd >= 0) (void)!read(fd, buffer, sizeof buffer);
+}
+
+// Waits until no door has run for kQuietSeconds in a row (doors still ending
+// their start-up are not idle yet), at most kQuietGiveUp; the seconds waited,
+// or -1 when they never were quiet so long (the window then takes them as
+// they are) or the kernel gives no run counts.
+double WaitUntilQuiet(const std::vector<pid_t>& doors, Callers& c) {
+  auto start = Clock::now();
+  Ran last = TotalRan(doors);
+  if (last.runs < 0) return -1;
+  auto quietSince = Clock::now();
+  while (Clock::now() - start < kQuietGiveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    DrainCallers(c);
+    Ran now = TotalRan(doors);
+    if (now.runs != last.runs) quietSince = Clock::now();
+    last = now;
+    if (Clock::now() - quietSince >= std::chrono::seconds(kQuietSeconds)) return SecondsSince(start);
+  }
+  return -1;
+}
+
+// The whole server's CPU over kCpuSeconds while nobody types: the doors' and
+// the accept loop's, each in % of one core, and the doors' wakes.
+struct IdleFigures {
+  double doorsCpu = -1, loopCpu = -1;
+  long doorWakes = -1;
+  double seconds = 0;
+};
+
+IdleFigures IdleCpuShare(pid_t server, const std::vector<pid_t>& doors, Callers& c) {
+  Ran doorsBefore = TotalRan(doors), loopBefore = ProcessRan(server);
+  auto start = Clock::now();
   while (SecondsSince(start) < kCpuSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (int fd : c.fds)
-      if (fd >= 0) (void)!read(fd, buffer, sizeof buffer);
+    DrainCallers(c);
   }
-  double wall = SecondsSince(start);
-  return 100.0 * (TotalCpu(pids) - before) / wall;
+  Ran doorsAfter = TotalRan(doors), loopAfter = ProcessRan(server);
+  IdleFigures idle;
+  idle.seconds = SecondsSince(start);
+  idle.doorsCpu = 100.0 * (doorsAfter.cpu - doorsBefore.cpu) / idle.seconds;
+  idle.loopCpu = 100.0 * (loopAfter.cpu - loopBefore.cpu) / idle.seconds;
+  if (doorsBefore.runs >= 0 && doorsAfter.runs >= 0) idle.doorWakes = doorsAfter.runs - doorsBefore.runs;
+  return idle;
 }
 
 // The probe caller at the rules prompt, typing a key and its erasure.
@@ -406,7 +467,9 @@ void BenchCallers(int n, const EchoFigures& idle) {
       ++measured;
     }
     double pss = measured ? static_cast<double>(pssTotal) / measured : -1;
-    double cpu = IdleCpuShare(server.Pid(), callers);
+    double quiet = WaitUntilQuiet(doors, callers);
+    IdleFigures idleCpu = IdleCpuShare(server.Pid(), doors, callers);
+    double cpu = idleCpu.doorsCpu + idleCpu.loopCpu;
     EchoFigures echo = ProbeEchoes(port);
     double ratio = idle.p99 > 0 && echo.p99 > 0 ? echo.p99 / idle.p99 : -1;
     bool parkedInTime = n < 10000 || parking <= 60;
@@ -415,6 +478,15 @@ void BenchCallers(int n, const EchoFigures& idle) {
                 n, callers.parkedCount, parking, Verdict(parkedInTime), callers.refused + (n - callers.parkedCount - callers.refused),
                 Verdict(callers.parkedCount == n), pss, pssMost, Verdict(pss >= 0 && pss <= 250), cpu,
                 Verdict(cpu <= 1.0), echo.median, echo.p99, ratio, Verdict(ratio > 0 && ratio <= 1.5));
+    if (quiet >= 0)
+      std::printf("         idle window: %d s, begun once no door had run for %d s (%.1f s after the last was parked)\n",
+                  kCpuSeconds, kQuietSeconds, quiet);
+    else
+      std::printf("         idle window: %d s, begun with doors still running (not quiet for %d s within %lld s)\n",
+                  kCpuSeconds, kQuietSeconds, static_cast<long long>(kQuietGiveUp.count()));
+    std::printf("         idle CPU: doors %.3f %%, accept loop %.3f %%; the doors woke %ld times (%.3f a door a minute)\n",
+                idleCpu.doorsCpu, idleCpu.loopCpu, idleCpu.doorWakes,
+                idleCpu.doorWakes < 0 ? -1.0 : idleCpu.doorWakes * 60.0 / idleCpu.seconds / std::max(n, 1));
     std::printf("         the machine's available memory fell by %ld KB per door (kernel included); "
                 "a door holds %d descriptors, the callers' end %d\n",
                 memoryPerDoor, descriptors, n + 1);

@@ -2,6 +2,7 @@
 // the handshake and ZORHOST.CFG, each way a call is refused (the byte 1 and a
 // reason, status 1, the sysop's note, nothing written), and node numbers.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
 #include <string>
@@ -332,6 +333,36 @@ TEST_F(RloginCall, EachCallTakesTheLowestFreeNodeAndAFullServerRefuses) {
 
 TEST_F(RloginCall, AServerOfTheMostNodesTakesCalls) {
   SetUpDoor(std::string(kHostConfig) + "NODES 32767\r\n");
+  machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
+  machine.CallerTypes("q\r", 2);
+  ASSERT_TRUE(RunEndsWith(0));
+  EXPECT_EQ(DoorSession.NodeNumber, 1);
+}
+
+// The map of which nodes living doors hold, as an earlier boot of the machine
+// left it: node 1's slot still names an owner (this very thread, which the
+// kernel never marked gone) and the header another boot. The map is set up
+// anew, so node 1 is taken, not skipped.
+TEST_F(RloginCall, ANodeMapLeftFromAnEarlierBootHoldsNoNode) {
+  SetUpDoor(std::string(kHostConfig) + "NODES 2\r\n");
+  std::filesystem::create_directories(machine.Dir() + "/NODES");
+  constexpr size_t kSlot = 64;
+  std::string map(3 * kSlot, '\0');
+  map.replace(0, 8, "ZORCLM01");
+  map.replace(8, 13, "earlier-boot");
+  map[48] = 2;  // slots 1 and 2 set up
+  alignas(64) pthread_mutex_t owned;
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&owned, &attr);
+  ASSERT_EQ(pthread_mutex_lock(&owned), 0);
+  map.replace(kSlot, sizeof owned, reinterpret_cast<const char*>(&owned), sizeof owned);
+  pthread_mutex_unlock(&owned);
+  pthread_mutex_destroy(&owned);
+  pthread_mutexattr_destroy(&attr);
+  machine.WriteFile("NODES/NODES.MAP", map);
   machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
   machine.CallerTypes("q\r", 2);
   ASSERT_TRUE(RunEndsWith(0));

@@ -647,6 +647,38 @@ TEST(DoorServer, AKilledDoorsNodeIsFreeAtOnce) {
   close(fd);
 }
 
+// Between busy nodes too: the door holding node 2 of three is killed, and the
+// next call takes node 2, not node 4.
+TEST(DoorServer, AKilledDoorsNodeBetweenBusyOnesIsTheNextCallsNode) {
+  SKIP_UNLESS_INSTALLED(kSocketActivate, "systemd");
+  ServerDirectory dir;
+  int port = FreePort();
+  SocketActivatedServer server(dir, port);
+  ASSERT_TRUE(server.Ready());
+  std::vector<int> fds(4, -1);
+  std::vector<BoardCall> calls(4);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    calls[i].client = "x";
+    calls[i].server = "[NODEX]Caller " + std::to_string(i);
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    Arrive(port, calls[i], fds[i]);
+    ASSERT_TRUE(calls[i].accepted) << calls[i].seen;
+  }
+  pid_t holder = NodeHolder(dir.Path(), 2);
+  ASSERT_NE(holder, 0);
+  kill(holder, SIGKILL);
+  ReadToEnd(fds[1]);
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (NodeHolder(dir.Path(), 2) != 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Arrive(port, calls[3], fds[3]);
+  ASSERT_TRUE(calls[3].accepted) << calls[3].seen;
+  EXPECT_NE(NodeHolder(dir.Path(), 2), 0);
+  EXPECT_NE(NodeHolder(dir.Path(), 2), holder);
+  EXPECT_EQ(NodeHolder(dir.Path(), 4), 0);
+  for (int fd : fds) close(fd);
+}
+
 // One LEAGUE line in ZORHOST.CFG ranks the server's boards together: the caller
 // is offered the league's Top 5 after the player listing, and his exit writes
 // the league's bulletins and page beside ZORHOST.CFG.

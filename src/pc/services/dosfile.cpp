@@ -16,6 +16,7 @@
 #include "pc/services/dosfile_state.h"
 #include "pc/services/host_unique_files.h"
 #include "pc/hardware/board.h"
+#include "pc/services/number_claims.h"
 #include "pc/services/program.h"
 #include "text/basic_val.h"
 
@@ -494,6 +495,7 @@ bool DosHoldFileLock(std::string_view name, std::string* refusedLink) {
 void DosReleaseHeldLocks() {
   for (int fd : HeldLockDescriptors()) close(fd);
   HeldLockDescriptors().clear();
+  ReleaseNumberClaims();
 }
 
 void DosUnlockFile(int handle) {

@@ -82,7 +82,8 @@ bool DosTryLockFile(int handle);
 // may not follow makes it false, with refusedLink (when given) naming the link.
 bool DosHoldFileLock(std::string_view name, std::string* refusedLink = nullptr);
 
-// Gives up every lock DosHoldFileLock holds (a program run in-process ending).
+// Gives up every lock DosHoldFileLock holds and the claim on a number kept
+// (a program run in-process ending).
 void DosReleaseHeldLocks();
 
 // Renames a file, replacing any file of the new name.
