@@ -30,6 +30,7 @@ struct Header {
   char magic[8];
   char bootId[kBootIdSize];  // the boot whose programs the slots describe
   uint32_t slots;            // slots 1 to slots are set up
+  uint32_t mutexSize;        // the slots' layout: a map another build's doors set up is not ours
 };
 static_assert(sizeof(Header) <= kSlotSize);
 static_assert(sizeof(pthread_mutex_t) <= kSlotSize);
@@ -128,7 +129,7 @@ bool MapFile(int fd, int most, bool grow) {
 bool HeaderCurrent(const std::string& boot) {
   const Header* header = reinterpret_cast<const Header*>(State().base);
   return std::memcmp(header->magic, kMagic, sizeof kMagic) == 0 &&
-         std::strncmp(header->bootId, boot.c_str(), kBootIdSize) == 0;
+         std::strncmp(header->bootId, boot.c_str(), kBootIdSize) == 0 && header->mutexSize == sizeof(pthread_mutex_t);
 }
 
 bool SlotsReady(const std::string& boot, int most) {
@@ -147,6 +148,7 @@ bool SetUpSlots(const std::string& boot, int most) {
     std::memset(header->bootId, 0, kBootIdSize);
     std::memcpy(header->bootId, boot.data(), boot.size());
     std::memcpy(header->magic, kMagic, sizeof kMagic);
+    header->mutexSize = sizeof(pthread_mutex_t);
   }
   if (ready < static_cast<uint32_t>(most)) header->slots = static_cast<uint32_t>(most);
   return true;
