@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -62,6 +63,15 @@ std::string BootId() {
   if (length <= 0) return "";
   std::string text(id, static_cast<size_t>(length));
   return text.substr(0, text.find('\n'));
+}
+
+// Whether the kernel walks this thread's list of held robust mutexes when it
+// ends: only then is a dead program's slot marked. Where it does not (an
+// emulator that cannot register the list, say), the slots would stay claimed.
+bool KernelFreesDeadClaims() {
+  void* head = nullptr;
+  size_t length = 0;
+  return syscall(SYS_get_robust_list, 0, &head, &length) == 0 && head != nullptr;
 }
 
 // File systems shared between machines: a mapping of their files is not.
@@ -181,7 +191,7 @@ bool BeginNumberClaims(std::string_view mapName, int most) {
   int fd = place.Open(O_RDWR | O_CREAT);
   if (fd < 0) return false;
   std::string boot = BootId();
-  bool usable = !boot.empty() && !OnNetworkFileSystem(fd);
+  bool usable = !boot.empty() && KernelFreesDeadClaims() && !OnNetworkFileSystem(fd);
   bool mapped = false;
   // Mostly the map is ready: doors starting at once only read its header.
   if (usable && LockHeader(fd, F_RDLCK)) {

@@ -8,8 +8,9 @@
 // so a slot never stays claimed by a program that is gone. The claim is only a
 // hint: the lock file stays the real lock, and a claimed number whose lock file
 // is held elsewhere is given back. Where there is no map (it cannot be made or
-// opened, or the directory is on a network file system, whose memory maps are
-// not shared between the machines that use it), every number counts as
+// opened, the directory is on a network file system, whose memory maps are
+// not shared between the machines that use it, or the kernel would not mark a
+// dead program's slot), every number counts as
 // unclaimed and the lock files alone decide, as they always do.
 #pragma once
 
