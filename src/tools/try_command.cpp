@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kNotStarted = 1;
-constexpr int kBadArguments = 2;
 constexpr const char* kScreens[] = {"ZORWELC", "ZORWELCG", "INSTRUC", "INSTRUCG"};
 
 const char kUsage[] =

@@ -15,7 +15,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kGiveUp = std::chrono::seconds(30);
 
 }  // namespace
 
