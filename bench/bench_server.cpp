@@ -7,7 +7,7 @@
 //
 //   bench_server [N...]        (default 1000 3000 10000)
 //
-// For an idle server (the probe alone), then for each N:
+// For each N:
 //   parking   time from the first connection to N callers at the prompt.  Goal: 10,000 within 60 s.
 //   refused   callers refused or never at the prompt (NODES is above N). Goal: none.
 //   PSS       proportional set size per door, mean and largest.          Goal: <= 250 KB.
@@ -16,7 +16,8 @@
 //             not waiting yet); the doors' and the loop's shares and the doors' wakes
 //             are shown apart.                                            Goal: <= 1 % of one core.
 //   memory    what the machine's available memory fell by, per door, and each door's descriptors.
-//   echo      the probe's key to echo, median and p99 over 300 keys, beside the idle server's.
+//   echo      the probe's key to echo, median and p99 over 1,000 keys, beside those of an idle
+//             server measured just before this N (the machine's load of the same minutes).
 //                                                                         Goal: p99 <= 1.5x idle.
 // Descriptors: the benchmark holds every caller's socket, so it raises its own
 // limit (RLIMIT_NOFILE) to what N needs, within the hard limit. Every process it
@@ -52,7 +53,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kProbeKeys = 300;
+constexpr int kProbeKeys = 1000;
 constexpr int kCpuSeconds = 60;  // a wake once a minute shows
 constexpr int kQuietSeconds = 3;
 constexpr auto kQuietGiveUp = std::chrono::seconds(60);
@@ -437,12 +438,28 @@ EchoFigures ProbeEchoes(int port) {
 
 const char* Verdict(bool met) { return met ? "ok" : "MISSED"; }
 
-void BenchCallers(int n, const EchoFigures& idle) {
+// The probe's echoes on a server with no other caller.
+EchoFigures IdleServerEchoes() {
+  std::string dir = PrepareServerDirectory(16);
+  EchoFigures idle;
+  {
+    int port = 0;
+    Server server(dir, port);
+    idle = ProbeEchoes(port);
+  }
+  std::filesystem::remove_all(dir);
+  return idle;
+}
+
+void BenchCallers(int n) {
   rlim_t limit = RaiseDescriptorLimit(static_cast<rlim_t>(n) + 256);
   if (limit < static_cast<rlim_t>(n) + 64) {
     std::printf("N=%d: needs %d descriptors, the hard limit gives %lu\n", n, n + 64, static_cast<unsigned long>(limit));
     return;
   }
+  EchoFigures idle = IdleServerEchoes();
+  std::printf("N=%-6d idle server beside it: echo median %.3f ms p99 %.3f ms\n", n, idle.median, idle.p99);
+  std::fflush(stdout);
   std::string dir = PrepareServerDirectory(n + 16);
   int port = 0;
   {
@@ -503,16 +520,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {1000, 3000, 10000};
 
-  std::string dir = PrepareServerDirectory(16);
-  EchoFigures idle;
-  {
-    int port = 0;
-    Server server(dir, port);
-    idle = ProbeEchoes(port);
-  }
-  std::filesystem::remove_all(dir);
-  std::printf("idle server: echo median %.3f ms p99 %.3f ms\n", idle.median, idle.p99);
-  std::fflush(stdout);
-  for (int n : counts) BenchCallers(n, idle);
+  for (int n : counts) BenchCallers(n);
   return 0;
 }
