@@ -1,5 +1,6 @@
-// The UART model. Transmission is immediate: a byte written to THR goes straight
-// to the line, so THR and the transmitter always read as empty. Reception takes
+// The UART model. Transmission is immediate: a byte written to THR leaves the
+// chip at once (into the run the line gets next), so THR and the transmitter
+// always read as empty. Reception takes
 // from the line only what the holding register or the FIFO can hold; the rest
 // waits in the line until the program reads.
 #include "pc/hardware/uart.h"
@@ -62,6 +63,7 @@ Uart::Uart(Line* line, const ClockSource* clock) : line_(line), clock_(clock) {
 }
 
 uint8_t Uart::ReadRegister(int reg) {
+  SendHeld();
   switch (reg & 7) {
     case kData:
       return Dlab() ? dll_ : ReadReceiver();
@@ -84,6 +86,7 @@ uint8_t Uart::ReadRegister(int reg) {
 }
 
 void Uart::WriteRegister(int reg, uint8_t value) {
+  SendHeld();
   switch (reg & 7) {
     case kData:
       if (Dlab()) {
@@ -119,6 +122,7 @@ void Uart::WriteRegister(int reg, uint8_t value) {
 }
 
 void Uart::Poll() {
+  SendHeld();
   if (line_ && !Loopback()) {
     uint8_t buffer[16];
     int room = std::min(static_cast<int>(Capacity() - rx_.size()), ReceiveAllowance());
@@ -129,7 +133,16 @@ void Uart::Poll() {
   RefreshModemStatus();
 }
 
-void Uart::PollModemStatus() { RefreshModemStatus(); }
+void Uart::PollModemStatus() {
+  SendHeld();
+  RefreshModemStatus();
+}
+
+void Uart::SendHeldRun() {
+  size_t count = heldCount_;
+  heldCount_ = 0;
+  line_->WriteRun(held_, count);
+}
 
 // How many bytes the line may deliver now: the credit its rate has earned since
 // the last reading, up to one second's worth.

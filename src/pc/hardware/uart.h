@@ -1,5 +1,12 @@
 // Model of an 8250/16450/16550 UART: RBR/THR, IER, IIR/FCR, LCR (with DLAB),
 // MCR, LSR, MSR, SCR and a 16-byte receive FIFO. Its far side is a Line.
+//
+// Bytes written to THR are held as a run and handed to the line together: at
+// SendHeld (the machine calls it at every full pump point and before anyone
+// else looks at the line), before any register access that is not a THR write
+// or an LSR or MSR read, at each poll, and when the run is full. Every byte
+// reaches the line in the order written; a program sending byte by byte costs
+// one call into the line a run, not one a byte.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +50,11 @@ class Uart {
   // Refreshes the modem status only; inside an interrupt handler the FIFO holds
   // what it held when the interrupt came.
   void PollModemStatus();
+
+  // Hands the bytes written to THR and not yet sent to the line.
+  void SendHeld() {
+    if (heldCount_ > 0) SendHeldRun();
+  }
 
   // The interrupt output as it reaches the 8259: received data available,
   // IER bit 0 set and MCR OUT2 on (likewise for the other sources the IER enables:
@@ -109,14 +121,18 @@ class Uart {
     return value;
   }
   void WriteRegister(int reg, uint8_t value);
-  // The byte goes to the line at once (or back to the receiver in loopback).
+  // The byte joins the run for the line (or goes back to the receiver in
+  // loopback); THR is free again at once.
   void Transmit(uint8_t value) {
-    if (Loopback())
+    if (Loopback()) {
       Receive(value);
-    else if (line_)
-      line_->Write(value);
+    } else if (line_) {
+      held_[heldCount_++] = value;
+      if (heldCount_ == kMostHeld) SendHeldRun();
+    }
     transmitterEmptyPending_ = true;  // the byte left at once
   }
+  void SendHeldRun();
   void WriteInterruptEnable(uint8_t value);
   void WriteFifoControl(uint8_t value);
   void WriteLineControl(uint8_t value);
@@ -135,8 +151,12 @@ class Uart {
   int ReceiveAllowance();
   void StartPacing(int baud);
 
+  static constexpr size_t kMostHeld = 256;  // bytes in a run at most
+
   Line* line_;
   const ClockSource* clock_;
+  uint8_t held_[kMostHeld];  // written to THR, not yet handed to the line
+  size_t heldCount_ = 0;
   int64_t bytesPerSecond_ = 0;      // 0: not paced
   int64_t creditMicroBytes_ = 0;    // bytes the line may still deliver, times 10^6
   int64_t pacedAt_ = 0;             // clock reading the credit was last brought up to

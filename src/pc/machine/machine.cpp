@@ -80,6 +80,7 @@ bool Machine::AnyCarrierWentDown() const {
 }
 
 void Machine::EnterFully(bool poll) {
+  SendHeldBytes();
   CheckTermination();
   if (delivering_) {
     // Inside an interrupt handler only the modem lines move: the handler empties

@@ -94,9 +94,20 @@ class Machine {
 
   // Wires a UART to the line at COM1 or COM2 (nullptr removes it: the port's
   // registers then read 0xFF).
+  // A line being replaced gets its held bytes first (SendHeldBytes).
   void AttachLine(ComPort port, Line* line);
   Uart* UartAt(ComPort port) { return uarts_[port].get(); }
-  Line* LineAt(ComPort port) { return lines_[port]; }
+  // The port's line, with every byte the program has written to THR so far.
+  Line* LineAt(ComPort port) {
+    if (uarts_[port]) uarts_[port]->SendHeld();
+    return lines_[port];
+  }
+  // Hands every UART's held THR bytes to its line: for whoever reads what the
+  // lines were sent (the host at the end of a program, a test).
+  void SendHeldBytes() {
+    for (auto& uart : uarts_)
+      if (uart) uart->SendHeld();
+  }
 
   // Entry into a PC service. poll: the call only looks for something (a key peek,
   // a clock read, a port read) and found the machine as it was. Most pump points

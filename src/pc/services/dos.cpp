@@ -71,6 +71,7 @@ bool DosMakeDirectory(std::string_view path) {
 void DosRunShell() {
   Machine& m = Machine::Current();
   m.Enter(false);
+  m.SendHeldBytes();  // the caller has every byte sent before the shell
   m.host.RunShell(m);
   m.NoteActivity();
 }
