@@ -125,9 +125,9 @@ void Uart::Poll() {
   SendHeld();
   if (line_ && !Loopback()) {
     uint8_t buffer[16];
-    int room = std::min(static_cast<int>(Capacity() - rx_.size()), ReceiveAllowance());
+    int room = std::min(static_cast<int>(Capacity() - rx_.Size()), ReceiveAllowance());
     int n = room > 0 ? line_->ReadAvailable(buffer, room) : 0;
-    for (int i = 0; i < n; ++i) rx_.push_back(buffer[i]);
+    for (int i = 0; i < n; ++i) rx_.Push(buffer[i]);
     if (bytesPerSecond_ > 0) creditMicroBytes_ -= int64_t{n} * kMicrosPerSecond;
   }
   RefreshModemStatus();
@@ -160,7 +160,7 @@ int Uart::ReceiveAllowance() {
 
 int64_t Uart::MicrosUntilNextByte() const {
   if (!line_ || Loopback() || !line_->HoldsInput()) return -1;
-  if (rx_.size() >= Capacity()) return -1;  // the program takes what the FIFO holds first
+  if (rx_.Size() >= Capacity()) return -1;  // the program takes what the FIFO holds first
   if (bytesPerSecond_ == 0 || !clock_) return 0;
   int64_t elapsed = std::max<int64_t>(clock_->NowMicros() - pacedAt_, 0);
   int64_t credit = creditMicroBytes_ + elapsed * bytesPerSecond_;
@@ -171,10 +171,9 @@ int64_t Uart::MicrosUntilNextByte() const {
 int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; }
 
 uint8_t Uart::ReadReceiver() {
-  if (rx_.empty()) return lastReceived_;
+  if (rx_.Empty()) return lastReceived_;
   ++bytesTaken_;
-  lastReceived_ = rx_.front();
-  rx_.pop_front();
+  lastReceived_ = rx_.Pop();
   return lastReceived_;
 }
 
@@ -204,8 +203,8 @@ void Uart::WriteInterruptEnable(uint8_t value) {
 
 void Uart::WriteFifoControl(uint8_t value) {
   bool enable = value & 0x01;
-  if (enable != FifoEnabled()) rx_.clear();  // switching the FIFO on or off resets it
-  if (enable && (value & 0x02)) rx_.clear();
+  if (enable != FifoEnabled()) rx_.Clear();  // switching the FIFO on or off resets it
+  if (enable && (value & 0x02)) rx_.Clear();
   fcr_ = value & 0xC9;
 }
 
@@ -231,11 +230,11 @@ void Uart::WriteModemControl(uint8_t value) {
 }
 
 void Uart::Receive(uint8_t value) {
-  if (rx_.size() >= Capacity()) {
+  if (rx_.Size() >= Capacity()) {
     overrun_ = true;
     return;
   }
-  rx_.push_back(value);
+  rx_.Push(value);
 }
 
 void Uart::RefreshModemStatus() {
@@ -259,6 +258,7 @@ void Uart::RefreshModemStatus() {
   if (changed & kMsrDcd) deltas |= kMsrDeltaDcd;
   if ((old & kMsrDcd) && !(lines & kMsrDcd) && !Loopback()) carrierWentDown_ = true;
   modemStatus_ = lines | deltas;
+  holdsSendingBack_ = line_ && !Loopback() && !(lines & kMsrCts);
 }
 
 // From a divisor on, reception runs at its rate, starting with a full second's

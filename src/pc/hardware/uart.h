@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 
 #include "pc/hardware/clock_source.h"
 #include "pc/line/line.h"
@@ -63,7 +62,7 @@ class Uart {
 
   // True while the last poll found the line not clear to send, so that a program
   // with something to send must wait for it.
-  bool HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kCtsBit); }
+  bool HoldsSendingBack() const { return holdsSendingBack_; }
 
   // How many received bytes the program has read from RBR so far.
   uint64_t BytesTaken() const { return bytesTaken_; }
@@ -108,7 +107,7 @@ class Uart {
   // byte; an overrun shown once.
   uint8_t ReadLineStatus() {
     uint8_t value = kTransmitterEmptyBits;
-    if (!rx_.empty()) value |= kDataReadyBit;
+    if (!rx_.Empty()) value |= kDataReadyBit;
     if (overrun_) value |= kOverrunBit;
     overrun_ = false;
     return value;
@@ -142,10 +141,10 @@ class Uart {
   // The pending source of the highest priority: line status, received data,
   // transmitter empty, modem status (each only while IER enables it).
   Source HighestSource() const {
-    if (overrun_ && (ier_ & kLineStatusEnableBit)) return Source::kLineStatus;
-    if (!rx_.empty() && (ier_ & kReceivedDataEnableBit)) return Source::kReceivedData;
-    if (transmitterEmptyPending_ && (ier_ & kTransmitterEmptyEnableBit)) return Source::kTransmitterEmpty;
-    if ((modemStatus_ & kModemDeltaBits) && (ier_ & kModemStatusEnableBit)) return Source::kModemStatus;
+    if ((ier_ & kLineStatusEnableBit) && overrun_) return Source::kLineStatus;
+    if ((ier_ & kReceivedDataEnableBit) && !rx_.Empty()) return Source::kReceivedData;
+    if ((ier_ & kTransmitterEmptyEnableBit) && transmitterEmptyPending_) return Source::kTransmitterEmpty;
+    if ((ier_ & kModemStatusEnableBit) && (modemStatus_ & kModemDeltaBits)) return Source::kModemStatus;
     return Source::kNone;
   }
   int ReceiveAllowance();
@@ -160,7 +159,27 @@ class Uart {
   int64_t bytesPerSecond_ = 0;      // 0: not paced
   int64_t creditMicroBytes_ = 0;    // bytes the line may still deliver, times 10^6
   int64_t pacedAt_ = 0;             // clock reading the credit was last brought up to
-  std::deque<uint8_t> rx_;
+  // The receive FIFO: up to 16 bytes in a ring.
+  class ReceiveFifo {
+   public:
+    bool Empty() const { return count_ == 0; }
+    size_t Size() const { return count_; }
+    void Push(uint8_t byte) { bytes_[(first_ + count_++) % kSize] = byte; }
+    uint8_t Pop() {
+      uint8_t byte = bytes_[first_];
+      first_ = (first_ + 1) % kSize;
+      --count_;
+      return byte;
+    }
+    void Clear() { first_ = count_ = 0; }
+
+   private:
+    static constexpr size_t kSize = 16;
+    uint8_t bytes_[kSize] = {};
+    size_t first_ = 0, count_ = 0;
+  };
+
+  ReceiveFifo rx_;
   uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0, fcr_ = 0;
   uint8_t dll_ = 0, dlm_ = 0;
   bool overrun_ = false;
@@ -168,6 +187,7 @@ class Uart {
   uint64_t bytesTaken_ = 0;
   uint8_t lastReceived_ = 0;        // RBR keeps its last byte once the FIFO is empty
   uint8_t modemStatus_ = 0;         // MSR: lines in bits 4-7, their changes in bits 0-3
+  bool holdsSendingBack_ = false;   // the line's CTS was low at the last poll (not in loopback)
   bool transmitterEmptyPending_ = false;
   bool carrierWentDown_ = false;
 };
