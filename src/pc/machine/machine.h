@@ -159,9 +159,26 @@ class Machine {
   // How many polls in a row with nothing happening make the program idle.
   void SetIdleThreshold(int polls) { idleThreshold_ = polls; }
 
-  // Port access as the CPU's IN and OUT instructions.
-  uint8_t In(uint16_t port);
-  void Out(uint16_t port, uint8_t value);
+  // Port access as the CPU's IN and OUT instructions. A UART's registers, which
+  // a program sending byte by byte reads and writes several times a byte, are
+  // answered inline.
+  uint8_t In(uint16_t port) {
+    int com = ComAt(port);
+    Uart* uart = com >= 0 ? uarts_[com].get() : nullptr;
+    return uart ? InUart(com, *uart, port & 7) : InElsewhere(port);
+  }
+  void Out(uint16_t port, uint8_t value) {
+    int com = ComAt(port);
+    Uart* uart = com >= 0 ? uarts_[com].get() : nullptr;
+    if (!uart) {
+      OutElsewhere(port, value);
+      return;
+    }
+    // Sending a byte changes nothing the line gives; programming the UART may.
+    if ((port & 7) != 0) MarkDevicesChanged();
+    uart->Write(port & 7, value);
+    pic_.SetRequest(kComIrqs[com], uart->InterruptRequest());
+  }
 
   // Marks the screen changed.
   void ScreenChanged() {
@@ -205,6 +222,28 @@ class Machine {
   }
   void EnterFully(bool poll);
   static Machine* installed_;
+
+  static constexpr uint16_t kComBases[kComPorts] = {0x3F8, 0x2F8};
+  static constexpr int kComIrqs[kComPorts] = {4, 3};
+  // The serial port whose eight registers hold the port address; -1 for none.
+  static int ComAt(uint16_t port) {
+    uint16_t base = port & ~uint16_t{7};
+    if (base == kComBases[kCom1]) return kCom1;
+    if (base == kComBases[kCom2]) return kCom2;
+    return -1;
+  }
+  uint8_t InUart(int com, Uart& uart, int reg) {
+    uint64_t taken = uart.BytesTaken();
+    uint8_t value = uart.Read(reg);
+    if (uart.BytesTaken() != taken) NoteReceivedByteTaken();
+    if (uart.HoldsSendingBack()) portPolls_ = true;
+    pic_.SetRequest(kComIrqs[com], uart.InterruptRequest());
+    return value;
+  }
+  // The 8259's ports, a serial port without a UART, and the ports with nothing.
+  uint8_t InElsewhere(uint16_t port);
+  void OutElsewhere(uint16_t port, uint8_t value);
+  void NoteReceivedByteTaken();
 
   void DeliverInterrupts();
   void PollDevices();
