@@ -76,14 +76,15 @@ bool Machine::AnyCarrierWentDown() const {
 void Machine::EnterFully(bool poll) {
   SendHeldBytes();
   CheckTermination();
-  if (delivering_) {
-    // Inside an interrupt handler only the modem lines move: the handler empties
-    // the FIFO it was called for, and it ends however fast the host line fills.
-    PollModemLines();
-    return;
-  }
   bool look = --pointsToLook_ <= 0;
   if (look) pointsToLook_ = host.PumpPointsPerLook();
+  if (delivering_) {
+    // Inside an interrupt handler only the modem lines move, as often as the
+    // host is looked at: the handler empties the FIFO it was called for, and it
+    // ends however fast the host line fills. Its end refreshes them again.
+    if (look) PollModemLines();
+    return;
+  }
   if (look && host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
     devicesChanged_ = false;
     host.Feed(*this);
