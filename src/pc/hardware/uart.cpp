@@ -60,10 +60,17 @@ constexpr int64_t kMicrosPerSecond = 1000000;
 Uart::Uart(Line* line, const ClockSource* clock) : line_(line), clock_(clock) {
   RefreshModemStatus();
   modemStatus_ &= ~kMsrDeltas;  // nothing has changed yet
+  UpdateRequest();
 }
 
 uint8_t Uart::ReadRegister(int reg) {
   SendHeld();
+  uint8_t value = ReadSelected(reg);
+  UpdateRequest();
+  return value;
+}
+
+uint8_t Uart::ReadSelected(int reg) {
   switch (reg & 7) {
     case kData:
       return Dlab() ? dll_ : ReadReceiver();
@@ -87,6 +94,11 @@ uint8_t Uart::ReadRegister(int reg) {
 
 void Uart::WriteRegister(int reg, uint8_t value) {
   SendHeld();
+  WriteSelected(reg, value);
+  UpdateRequest();
+}
+
+void Uart::WriteSelected(int reg, uint8_t value) {
   switch (reg & 7) {
     case kData:
       if (Dlab()) {
@@ -131,11 +143,13 @@ void Uart::Poll() {
     if (bytesPerSecond_ > 0) creditMicroBytes_ -= int64_t{n} * kMicrosPerSecond;
   }
   RefreshModemStatus();
+  UpdateRequest();
 }
 
 void Uart::PollModemStatus() {
   SendHeld();
   RefreshModemStatus();
+  UpdateRequest();
 }
 
 void Uart::SendHeldRun() {

@@ -58,7 +58,7 @@ class Uart {
   // The interrupt output as it reaches the 8259: received data available,
   // IER bit 0 set and MCR OUT2 on (likewise for the other sources the IER enables:
   // line status, transmitter empty, modem status).
-  bool InterruptRequest() const { return (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
+  bool InterruptRequest() const { return request_; }
 
   // True while the last poll found the line not clear to send, so that a program
   // with something to send must wait for it.
@@ -102,34 +102,50 @@ class Uart {
 
   uint8_t ReadReceiver();
   uint8_t ReadInterruptId();
+  // The registers not answered inline; each access ends with the interrupt
+  // output brought up to date.
   uint8_t ReadRegister(int reg);
+  uint8_t ReadSelected(int reg);
   // THR and the transmitter always empty; data ready while the FIFO holds a
   // byte; an overrun shown once.
   uint8_t ReadLineStatus() {
     uint8_t value = kTransmitterEmptyBits;
     if (!rx_.Empty()) value |= kDataReadyBit;
-    if (overrun_) value |= kOverrunBit;
-    overrun_ = false;
+    if (overrun_) {
+      value |= kOverrunBit;
+      overrun_ = false;
+      UpdateRequest();
+    }
     return value;
   }
   // The lines as the last poll of the line found them: a program that reads MSR
   // in a loop costs the host nothing, and the pump polls the line often enough.
   uint8_t ReadModemStatus() {
     uint8_t value = modemStatus_;
-    modemStatus_ &= ~kModemDeltaBits;
+    if (value & kModemDeltaBits) {
+      modemStatus_ &= ~kModemDeltaBits;
+      UpdateRequest();
+    }
     return value;
   }
   void WriteRegister(int reg, uint8_t value);
+  void WriteSelected(int reg, uint8_t value);
   // The byte joins the run for the line (or goes back to the receiver in
   // loopback); THR is free again at once.
   void Transmit(uint8_t value) {
     if (Loopback()) {
       Receive(value);
-    } else if (line_) {
+      transmitterEmptyPending_ = true;
+      UpdateRequest();
+      return;
+    }
+    if (line_) {
       held_[heldCount_++] = value;
       if (heldCount_ == kMostHeld) SendHeldRun();
     }
+    if (transmitterEmptyPending_) return;
     transmitterEmptyPending_ = true;  // the byte left at once
+    UpdateRequest();
   }
   void SendHeldRun();
   void WriteInterruptEnable(uint8_t value);
@@ -140,6 +156,8 @@ class Uart {
   void RefreshModemStatus();
   // The pending source of the highest priority: line status, received data,
   // transmitter empty, modem status (each only while IER enables it).
+  // Works out the interrupt output again after a change of what it depends on.
+  void UpdateRequest() { request_ = (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
   Source HighestSource() const {
     if ((ier_ & kLineStatusEnableBit) && overrun_) return Source::kLineStatus;
     if ((ier_ & kReceivedDataEnableBit) && !rx_.Empty()) return Source::kReceivedData;
@@ -189,6 +207,7 @@ class Uart {
   uint8_t modemStatus_ = 0;         // MSR: lines in bits 4-7, their changes in bits 0-3
   bool holdsSendingBack_ = false;   // the line's CTS was low at the last poll (not in loopback)
   bool transmitterEmptyPending_ = false;
+  bool request_ = false;            // the interrupt output, as of the last change
   bool carrierWentDown_ = false;
 };
 
