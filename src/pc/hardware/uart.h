@@ -154,10 +154,10 @@ class Uart {
   void WriteModemControl(uint8_t value);
   void Receive(uint8_t value);
   void RefreshModemStatus();
-  // The pending source of the highest priority: line status, received data,
-  // transmitter empty, modem status (each only while IER enables it).
   // Works out the interrupt output again after a change of what it depends on.
   void UpdateRequest() { request_ = (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
+  // The pending source of the highest priority: line status, received data,
+  // transmitter empty, modem status (each only while IER enables it).
   Source HighestSource() const {
     if ((ier_ & kLineStatusEnableBit) && overrun_) return Source::kLineStatus;
     if ((ier_ & kReceivedDataEnableBit) && !rx_.Empty()) return Source::kReceivedData;
