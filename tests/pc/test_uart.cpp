@@ -59,6 +59,12 @@ class UartTest : public ::testing::Test {
     return got;
   }
 
+  // What the line has been sent, with the run the UART still holds.
+  std::string Sent() {
+    uart.SendHeld();
+    return line.sent;
+  }
+
   FakeLine line;
   Uart uart{&line};
 };
@@ -89,9 +95,9 @@ TEST_F(UartTest, DivisorBytesDoNotReachTheLineOrTheInterruptEnable) {
   uart.Write(LCR, 0x1A);
   EXPECT_EQ(uart.Read(LCR), 0x1A);
   EXPECT_EQ(uart.Read(IER), 0x00);
-  EXPECT_EQ(line.sent, "");
+  EXPECT_EQ(Sent(), "");
   uart.Write(THR, 'A');
-  EXPECT_EQ(line.sent, "A");
+  EXPECT_EQ(Sent(), "A");
 }
 
 TEST_F(UartTest, ClearingDlabWithoutADivisorWriteLeavesTheSpeedAlone) {
@@ -105,8 +111,39 @@ TEST_F(UartTest, ScratchRegisterAndTransmitterAlwaysEmpty) {
   EXPECT_EQ(uart.Read(SCR), 0x5A);
   EXPECT_EQ(uart.Read(LSR), 0x60);
   for (char c : std::string("Hello")) uart.Write(THR, static_cast<uint8_t>(c));
-  EXPECT_EQ(line.sent, "Hello");
+  EXPECT_EQ(Sent(), "Hello");
   EXPECT_EQ(uart.Read(LSR) & 0x60, 0x60);
+}
+
+// THR bytes go to the line as a run, in order, before anything else reaches it.
+TEST_F(UartTest, HeldBytesReachTheLineAtEachHandOver) {
+  struct Case {
+    const char* name;
+    void (*handOver)(Uart&);
+  };
+  const Case cases[] = {
+      {"SendHeld", [](Uart& u) { u.SendHeld(); }},
+      {"a poll", [](Uart& u) { u.Poll(); }},
+      {"a modem status poll", [](Uart& u) { u.PollModemStatus(); }},
+      {"an IIR read", [](Uart& u) { u.Read(IIR); }},
+      {"a scratch write", [](Uart& u) { u.Write(SCR, 1); }},
+      {"a modem control write", [](Uart& u) { u.Write(MCR, 0x0B); }},
+  };
+  for (const Case& c : cases) {
+    line.sent.clear();
+    for (char ch : std::string("Hi")) uart.Write(THR, static_cast<uint8_t>(ch));
+    uart.Read(LSR);
+    uart.Read(MSR);
+    EXPECT_EQ(line.sent, "") << c.name << ": a byte by byte sender's run is still held";
+    c.handOver(uart);
+    EXPECT_EQ(line.sent, "Hi") << c.name;
+  }
+  line.sent.clear();
+  std::string many;
+  for (int i = 0; i < 600; ++i) many.push_back(static_cast<char>('a' + i % 26));
+  for (char ch : many) uart.Write(THR, static_cast<uint8_t>(ch));
+  EXPECT_GE(line.sent.size(), 512u) << "a full run goes without waiting for a hand-over";
+  EXPECT_EQ(Sent(), many);
 }
 
 TEST_F(UartTest, FifoHoldsSixteenAndPollTakesNoMoreThanFits) {
@@ -218,7 +255,7 @@ TEST_F(UartTest, LoopbackKeepsBytesAndDtrAwayFromTheLine) {
   EXPECT_EQ(line.modemControlCalls, callsBefore);
   EXPECT_TRUE(line.dtr);
   uart.Write(THR, 'L');
-  EXPECT_EQ(line.sent, "");
+  EXPECT_EQ(Sent(), "");
   EXPECT_EQ(uart.Read(MSR) & 0xF0, 0x10) << "CTS from RTS, no DCD without OUT2";
   EXPECT_EQ(Drain(), "L");
 }

@@ -354,9 +354,15 @@ void TestMachine::SetCarrier(bool up, double at) { impl_->line.carrier.Set(up, i
 
 void TestMachine::SetClearToSend(bool ready, double at) { impl_->line.clearToSend.Set(ready, impl_->At(at)); }
 
-std::string TestMachine::CallerReceived() const { return impl_->line.received; }
+std::string TestMachine::CallerReceived() const {
+  impl_->machine.SendHeldBytes();
+  return impl_->line.received;
+}
 
-void TestMachine::ClearCallerReceived() { impl_->line.received.clear(); }
+void TestMachine::ClearCallerReceived() {
+  impl_->machine.SendHeldBytes();
+  impl_->line.received.clear();
+}
 
 int TestMachine::CallerLineSpeed() const { return impl_->line.speed; }
 

@@ -1,5 +1,6 @@
-// The UART model. Transmission is immediate: a byte written to THR goes straight
-// to the line, so THR and the transmitter always read as empty. Reception takes
+// The UART model. Transmission is immediate: a byte written to THR leaves the
+// chip at once (into the run the line gets next), so THR and the transmitter
+// always read as empty. Reception takes
 // from the line only what the holding register or the FIFO can hold; the rest
 // waits in the line until the program reads.
 #include "pc/hardware/uart.h"
@@ -59,9 +60,17 @@ constexpr int64_t kMicrosPerSecond = 1000000;
 Uart::Uart(Line* line, const ClockSource* clock) : line_(line), clock_(clock) {
   RefreshModemStatus();
   modemStatus_ &= ~kMsrDeltas;  // nothing has changed yet
+  UpdateRequest();
 }
 
 uint8_t Uart::ReadRegister(int reg) {
+  SendHeld();
+  uint8_t value = ReadSelected(reg);
+  UpdateRequest();
+  return value;
+}
+
+uint8_t Uart::ReadSelected(int reg) {
   switch (reg & 7) {
     case kData:
       return Dlab() ? dll_ : ReadReceiver();
@@ -84,6 +93,12 @@ uint8_t Uart::ReadRegister(int reg) {
 }
 
 void Uart::WriteRegister(int reg, uint8_t value) {
+  SendHeld();
+  WriteSelected(reg, value);
+  UpdateRequest();
+}
+
+void Uart::WriteSelected(int reg, uint8_t value) {
   switch (reg & 7) {
     case kData:
       if (Dlab()) {
@@ -119,17 +134,29 @@ void Uart::WriteRegister(int reg, uint8_t value) {
 }
 
 void Uart::Poll() {
+  SendHeld();
   if (line_ && !Loopback()) {
     uint8_t buffer[16];
-    int room = std::min(static_cast<int>(Capacity() - rx_.size()), ReceiveAllowance());
+    int room = std::min(static_cast<int>(Capacity() - rx_.Size()), ReceiveAllowance());
     int n = room > 0 ? line_->ReadAvailable(buffer, room) : 0;
-    for (int i = 0; i < n; ++i) rx_.push_back(buffer[i]);
+    for (int i = 0; i < n; ++i) rx_.Push(buffer[i]);
     if (bytesPerSecond_ > 0) creditMicroBytes_ -= int64_t{n} * kMicrosPerSecond;
   }
   RefreshModemStatus();
+  UpdateRequest();
 }
 
-void Uart::PollModemStatus() { RefreshModemStatus(); }
+void Uart::PollModemStatus() {
+  SendHeld();
+  RefreshModemStatus();
+  UpdateRequest();
+}
+
+void Uart::SendHeldRun() {
+  size_t count = heldCount_;
+  heldCount_ = 0;
+  line_->WriteRun(held_, count);
+}
 
 // How many bytes the line may deliver now: the credit its rate has earned since
 // the last reading, up to one second's worth.
@@ -147,7 +174,7 @@ int Uart::ReceiveAllowance() {
 
 int64_t Uart::MicrosUntilNextByte() const {
   if (!line_ || Loopback() || !line_->HoldsInput()) return -1;
-  if (rx_.size() >= Capacity()) return -1;  // the program takes what the FIFO holds first
+  if (rx_.Size() >= Capacity()) return -1;  // the program takes what the FIFO holds first
   if (bytesPerSecond_ == 0 || !clock_) return 0;
   int64_t elapsed = std::max<int64_t>(clock_->NowMicros() - pacedAt_, 0);
   int64_t credit = creditMicroBytes_ + elapsed * bytesPerSecond_;
@@ -158,10 +185,9 @@ int64_t Uart::MicrosUntilNextByte() const {
 int Uart::WaitDescriptor() const { return line_ ? line_->WaitDescriptor() : -1; }
 
 uint8_t Uart::ReadReceiver() {
-  if (rx_.empty()) return lastReceived_;
+  if (rx_.Empty()) return lastReceived_;
   ++bytesTaken_;
-  lastReceived_ = rx_.front();
-  rx_.pop_front();
+  lastReceived_ = rx_.Pop();
   return lastReceived_;
 }
 
@@ -191,8 +217,8 @@ void Uart::WriteInterruptEnable(uint8_t value) {
 
 void Uart::WriteFifoControl(uint8_t value) {
   bool enable = value & 0x01;
-  if (enable != FifoEnabled()) rx_.clear();  // switching the FIFO on or off resets it
-  if (enable && (value & 0x02)) rx_.clear();
+  if (enable != FifoEnabled()) rx_.Clear();  // switching the FIFO on or off resets it
+  if (enable && (value & 0x02)) rx_.Clear();
   fcr_ = value & 0xC9;
 }
 
@@ -218,11 +244,11 @@ void Uart::WriteModemControl(uint8_t value) {
 }
 
 void Uart::Receive(uint8_t value) {
-  if (rx_.size() >= Capacity()) {
+  if (rx_.Size() >= Capacity()) {
     overrun_ = true;
     return;
   }
-  rx_.push_back(value);
+  rx_.Push(value);
 }
 
 void Uart::RefreshModemStatus() {
@@ -246,6 +272,7 @@ void Uart::RefreshModemStatus() {
   if (changed & kMsrDcd) deltas |= kMsrDeltaDcd;
   if ((old & kMsrDcd) && !(lines & kMsrDcd) && !Loopback()) carrierWentDown_ = true;
   modemStatus_ = lines | deltas;
+  holdsSendingBack_ = line_ && !Loopback() && !(lines & kMsrCts);
 }
 
 // From a divisor on, reception runs at its rate, starting with a full second's

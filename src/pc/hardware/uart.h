@@ -1,9 +1,15 @@
 // Model of an 8250/16450/16550 UART: RBR/THR, IER, IIR/FCR, LCR (with DLAB),
 // MCR, LSR, MSR, SCR and a 16-byte receive FIFO. Its far side is a Line.
+//
+// Bytes written to THR are held as a run and handed to the line together: at
+// SendHeld (the machine calls it at every full pump point and before anyone
+// else looks at the line), before any register access that is not a THR write
+// or an LSR or MSR read, at each poll, and when the run is full. Every byte
+// reaches the line in the order written; a program sending byte by byte costs
+// one call into the line a run, not one a byte.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 
 #include "pc/hardware/clock_source.h"
 #include "pc/line/line.h"
@@ -44,14 +50,19 @@ class Uart {
   // what it held when the interrupt came.
   void PollModemStatus();
 
+  // Hands the bytes written to THR and not yet sent to the line.
+  void SendHeld() {
+    if (heldCount_ > 0) SendHeldRun();
+  }
+
   // The interrupt output as it reaches the 8259: received data available,
   // IER bit 0 set and MCR OUT2 on (likewise for the other sources the IER enables:
   // line status, transmitter empty, modem status).
-  bool InterruptRequest() const { return (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
+  bool InterruptRequest() const { return request_; }
 
   // True while the last poll found the line not clear to send, so that a program
   // with something to send must wait for it.
-  bool HoldsSendingBack() const { return line_ && !Loopback() && !(modemStatus_ & kCtsBit); }
+  bool HoldsSendingBack() const { return holdsSendingBack_; }
 
   // How many received bytes the program has read from RBR so far.
   uint64_t BytesTaken() const { return bytesTaken_; }
@@ -91,56 +102,102 @@ class Uart {
 
   uint8_t ReadReceiver();
   uint8_t ReadInterruptId();
+  // The registers not answered inline; each access ends with the interrupt
+  // output brought up to date.
   uint8_t ReadRegister(int reg);
+  uint8_t ReadSelected(int reg);
   // THR and the transmitter always empty; data ready while the FIFO holds a
   // byte; an overrun shown once.
   uint8_t ReadLineStatus() {
     uint8_t value = kTransmitterEmptyBits;
-    if (!rx_.empty()) value |= kDataReadyBit;
-    if (overrun_) value |= kOverrunBit;
-    overrun_ = false;
+    if (!rx_.Empty()) value |= kDataReadyBit;
+    if (overrun_) {
+      value |= kOverrunBit;
+      overrun_ = false;
+      UpdateRequest();
+    }
     return value;
   }
   // The lines as the last poll of the line found them: a program that reads MSR
   // in a loop costs the host nothing, and the pump polls the line often enough.
   uint8_t ReadModemStatus() {
     uint8_t value = modemStatus_;
-    modemStatus_ &= ~kModemDeltaBits;
+    if (value & kModemDeltaBits) {
+      modemStatus_ &= ~kModemDeltaBits;
+      UpdateRequest();
+    }
     return value;
   }
   void WriteRegister(int reg, uint8_t value);
-  // The byte goes to the line at once (or back to the receiver in loopback).
+  void WriteSelected(int reg, uint8_t value);
+  // The byte joins the run for the line (or goes back to the receiver in
+  // loopback); THR is free again at once.
   void Transmit(uint8_t value) {
-    if (Loopback())
+    if (Loopback()) {
       Receive(value);
-    else if (line_)
-      line_->Write(value);
+      transmitterEmptyPending_ = true;
+      UpdateRequest();
+      return;
+    }
+    if (line_) {
+      held_[heldCount_++] = value;
+      if (heldCount_ == kMostHeld) SendHeldRun();
+    }
+    if (transmitterEmptyPending_) return;
     transmitterEmptyPending_ = true;  // the byte left at once
+    UpdateRequest();
   }
+  void SendHeldRun();
   void WriteInterruptEnable(uint8_t value);
   void WriteFifoControl(uint8_t value);
   void WriteLineControl(uint8_t value);
   void WriteModemControl(uint8_t value);
   void Receive(uint8_t value);
   void RefreshModemStatus();
+  // Works out the interrupt output again after a change of what it depends on.
+  void UpdateRequest() { request_ = (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
   // The pending source of the highest priority: line status, received data,
   // transmitter empty, modem status (each only while IER enables it).
   Source HighestSource() const {
-    if (overrun_ && (ier_ & kLineStatusEnableBit)) return Source::kLineStatus;
-    if (!rx_.empty() && (ier_ & kReceivedDataEnableBit)) return Source::kReceivedData;
-    if (transmitterEmptyPending_ && (ier_ & kTransmitterEmptyEnableBit)) return Source::kTransmitterEmpty;
-    if ((modemStatus_ & kModemDeltaBits) && (ier_ & kModemStatusEnableBit)) return Source::kModemStatus;
+    if ((ier_ & kLineStatusEnableBit) && overrun_) return Source::kLineStatus;
+    if ((ier_ & kReceivedDataEnableBit) && !rx_.Empty()) return Source::kReceivedData;
+    if ((ier_ & kTransmitterEmptyEnableBit) && transmitterEmptyPending_) return Source::kTransmitterEmpty;
+    if ((ier_ & kModemStatusEnableBit) && (modemStatus_ & kModemDeltaBits)) return Source::kModemStatus;
     return Source::kNone;
   }
   int ReceiveAllowance();
   void StartPacing(int baud);
 
+  static constexpr size_t kMostHeld = 256;  // bytes in a run at most
+
   Line* line_;
   const ClockSource* clock_;
+  uint8_t held_[kMostHeld];  // written to THR, not yet handed to the line
+  size_t heldCount_ = 0;
   int64_t bytesPerSecond_ = 0;      // 0: not paced
   int64_t creditMicroBytes_ = 0;    // bytes the line may still deliver, times 10^6
   int64_t pacedAt_ = 0;             // clock reading the credit was last brought up to
-  std::deque<uint8_t> rx_;
+  // The receive FIFO: up to 16 bytes in a ring.
+  class ReceiveFifo {
+   public:
+    bool Empty() const { return count_ == 0; }
+    size_t Size() const { return count_; }
+    void Push(uint8_t byte) { bytes_[(first_ + count_++) % kSize] = byte; }
+    uint8_t Pop() {
+      uint8_t byte = bytes_[first_];
+      first_ = (first_ + 1) % kSize;
+      --count_;
+      return byte;
+    }
+    void Clear() { first_ = count_ = 0; }
+
+   private:
+    static constexpr size_t kSize = 16;
+    uint8_t bytes_[kSize] = {};
+    size_t first_ = 0, count_ = 0;
+  };
+
+  ReceiveFifo rx_;
   uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0, fcr_ = 0;
   uint8_t dll_ = 0, dlm_ = 0;
   bool overrun_ = false;
@@ -148,7 +205,9 @@ class Uart {
   uint64_t bytesTaken_ = 0;
   uint8_t lastReceived_ = 0;        // RBR keeps its last byte once the FIFO is empty
   uint8_t modemStatus_ = 0;         // MSR: lines in bits 4-7, their changes in bits 0-3
+  bool holdsSendingBack_ = false;   // the line's CTS was low at the last poll (not in loopback)
   bool transmitterEmptyPending_ = false;
+  bool request_ = false;            // the interrupt output, as of the last change
   bool carrierWentDown_ = false;
 };
 

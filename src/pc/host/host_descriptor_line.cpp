@@ -17,8 +17,8 @@ constexpr size_t kFlushThreshold = 4096;      // bytes buffered before they are 
 constexpr auto kStaleAfter = std::chrono::milliseconds(4);  // a paste's echoes keep flowing
 constexpr int kReleaseFlushMs = 2000;         // how long the last bytes may take at the end
 constexpr size_t kWriteChunk = 4096;
-// A door sending byte by byte looks at the clock for stale bytes once in this
-// many bytes, not at every one (the bytes are pushed out when it waits anyway).
+// A door sending bytes looks at the clock for stale bytes once in this many
+// bytes, not at every one (the bytes are pushed out when it waits anyway).
 constexpr size_t kBytesPerStaleCheck = 16;
 
 bool DescriptorOpen(int fd) { return fd >= 0; }
@@ -102,13 +102,14 @@ int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
   return 0;
 }
 
-void DescriptorLine::Write(uint8_t byte) {
-  if (hungUp_) return;  // the caller is gone: there is nowhere to send it
+void DescriptorLine::WriteRun(const uint8_t* bytes, size_t count) {
+  if (hungUp_ || count == 0) return;  // the caller is gone: there is nowhere to send them
   if (out_.empty()) pendingSince_ = Clock::now();
-  out_.push_back(byte);
+  size_t before = out_.size();
+  out_.insert(out_.end(), bytes, bytes + count);
   if (out_.size() >= kFlushThreshold)
     FlushFor(-1);
-  else if (out_.size() % kBytesPerStaleCheck == 0)
+  else if (out_.size() / kBytesPerStaleCheck != before / kBytesPerStaleCheck)
     FlushIfStale();
 }
 

@@ -28,7 +28,8 @@ class DescriptorLine : public Line {
   void UseRawMode(int fd);
 
   int ReadAvailable(uint8_t* buffer, int max) override;
-  void Write(uint8_t byte) override;
+  void Write(uint8_t byte) override { WriteRun(&byte, 1); }
+  void WriteRun(const uint8_t* bytes, size_t count) override;
   void Flush() override;
   void PushOut() override;
   bool HoldsOutput() const override { return !out_.empty(); }

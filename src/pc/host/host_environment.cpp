@@ -114,6 +114,7 @@ void HostEnvironment::Draw(Machine& machine) {
 // The program waits: what the lines hold goes to the caller before it sleeps.
 void HostEnvironment::Idle(Machine& machine) {
   Draw(machine);
+  machine.SendHeldBytes();
   PushLines();
   Sleep(machine);
   lastDevicePoll_ = Clock::now();

@@ -102,6 +102,7 @@ bool HostPorts::TakeHandle(int port, int32_t handle, std::string& error) {
 
 void HostPorts::Attach(ComPort port, std::unique_ptr<Line> endpoint) {
   Port& p = ports_[port];
+  machine_->SendHeldBytes();  // to the line being replaced, before it goes
   p.line = WrapLine(std::move(endpoint), p.wiring.options);
   machine_->AttachLine(port, p.line.get());
   host_->WatchLine(p.line.get());
@@ -109,6 +110,7 @@ void HostPorts::Attach(ComPort port, std::unique_ptr<Line> endpoint) {
 }
 
 void HostPorts::Release() {
+  if (machine_) machine_->SendHeldBytes();
   for (Port& p : ports_)
     if (p.line) p.line->Release();
 }

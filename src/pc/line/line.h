@@ -1,6 +1,7 @@
 // The far side of a serial port: the line to the caller's modem or terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,11 @@ class Line {
 
   // Sends one byte towards the caller.
   virtual void Write(uint8_t byte) = 0;
+
+  // Sends a run of bytes towards the caller, in order, as Write would one by one.
+  virtual void WriteRun(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) Write(bytes[i]);
+  }
 
   // Pushes out bytes written so far.
   virtual void Flush() {}

@@ -10,10 +10,6 @@
 namespace pc {
 namespace {
 
-constexpr uint16_t kCom1Base = 0x3F8;
-constexpr uint16_t kCom2Base = 0x2F8;
-constexpr int kCom1Irq = 4;
-constexpr int kCom2Irq = 3;
 constexpr int kIrqVectorBase = 8;
 constexpr uint16_t kPicCommandPort = 0x20;
 constexpr uint16_t kPicMaskPort = 0x21;
@@ -24,8 +20,6 @@ constexpr uint16_t kPicMaskPort = 0x21;
 // a full receive buffer is never put to sleep between its bytes.
 constexpr int kWorkPollsPerByte = 16;
 constexpr int kMostWorkPolls = 1200 * kWorkPollsPerByte;
-
-constexpr int kIrqs[kComPorts] = {kCom1Irq, kCom2Irq};
 
 // The machine a service finds when none is installed: no terminal, no lines.
 class HeadlessHost : public MachineHost {
@@ -63,7 +57,7 @@ Machine::~Machine() {
 void Machine::AttachLine(ComPort port, Line* line) {
   lines_[port] = line;
   uarts_[port] = line ? std::make_unique<Uart>(line, &clock) : nullptr;
-  if (!line) pic_.SetRequest(kIrqs[port], false);
+  if (!line) pic_.SetRequest(kComIrqs[port], false);
 }
 
 int64_t Machine::MicrosUntilPacedByte() const {
@@ -83,15 +77,17 @@ bool Machine::AnyCarrierWentDown() const {
 }
 
 void Machine::EnterFully(bool poll) {
+  SendHeldBytes();
   CheckTermination();
-  if (delivering_) {
-    // Inside an interrupt handler only the modem lines move: the handler empties
-    // the FIFO it was called for, and it ends however fast the host line fills.
-    PollModemLines();
-    return;
-  }
   bool look = --pointsToLook_ <= 0;
   if (look) pointsToLook_ = host.PumpPointsPerLook();
+  if (delivering_) {
+    // Inside an interrupt handler only the modem lines move, as often as the
+    // host is looked at: the handler empties the FIFO it was called for, and it
+    // ends however fast the host line fills. Its end refreshes them again.
+    if (look) PollModemLines();
+    return;
+  }
   if (look && host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
     devicesChanged_ = false;
     host.Feed(*this);
@@ -126,7 +122,7 @@ void Machine::PollDevices() {
   for (int port = 0; port < kComPorts; ++port) {
     if (!uarts_[port]) continue;
     uarts_[port]->Poll();
-    pic_.SetRequest(kIrqs[port], uarts_[port]->InterruptRequest());
+    pic_.SetRequest(kComIrqs[port], uarts_[port]->InterruptRequest());
   }
 }
 
@@ -134,7 +130,7 @@ void Machine::PollModemLines() {
   for (int port = 0; port < kComPorts; ++port) {
     if (!uarts_[port]) continue;
     uarts_[port]->PollModemStatus();
-    pic_.SetRequest(kIrqs[port], uarts_[port]->InterruptRequest());
+    pic_.SetRequest(kComIrqs[port], uarts_[port]->InterruptRequest());
   }
 }
 
@@ -165,49 +161,20 @@ void Machine::DeliverInterrupts() {
   }
 }
 
-namespace {
-
-// The serial port whose eight registers hold the port address; -1 for none.
-int ComAt(uint16_t port) {
-  uint16_t base = port & ~uint16_t{7};
-  if (base == kCom1Base) return kCom1;
-  if (base == kCom2Base) return kCom2;
-  return -1;
-}
-
-}  // namespace
-
-uint8_t Machine::In(uint16_t port) {
+uint8_t Machine::InElsewhere(uint16_t port) {
   if (port == kPicCommandPort || port == kPicMaskPort) return pic_.Read(port);
   int com = ComAt(port);
-  if (com < 0) return 0xFF;
-  Uart* uart = uarts_[com].get();
-  if (!uart) {
-    probedMissing_[com] = true;
-    return 0xFF;
-  }
-  uint64_t taken = uart->BytesTaken();
-  uint8_t value = uart->Read(port & 7);
-  if (uart->BytesTaken() != taken) {
-    workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
-    MarkDevicesChanged();  // the FIFO has room for the line's next byte
-  }
-  if (uart->HoldsSendingBack()) portPolls_ = true;
-  pic_.SetRequest(kIrqs[com], uart->InterruptRequest());
-  return value;
+  if (com >= 0) probedMissing_[com] = true;
+  return 0xFF;
 }
 
-void Machine::Out(uint16_t port, uint8_t value) {
-  if (port == kPicCommandPort || port == kPicMaskPort) {
-    pic_.Write(port, value);
-    return;
-  }
-  int com = ComAt(port);
-  if (com < 0 || !uarts_[com]) return;
-  // Sending a byte changes nothing the line gives; programming the UART may.
-  if ((port & 7) != 0) MarkDevicesChanged();
-  uarts_[com]->Write(port & 7, value);
-  pic_.SetRequest(kIrqs[com], uarts_[com]->InterruptRequest());
+void Machine::OutElsewhere(uint16_t port, uint8_t value) {
+  if (port == kPicCommandPort || port == kPicMaskPort) pic_.Write(port, value);
+}
+
+void Machine::NoteReceivedByteTaken() {
+  workPolls_ = std::min(workPolls_ + kWorkPollsPerByte, kMostWorkPolls);
+  MarkDevicesChanged();  // the FIFO has room for the line's next byte
 }
 
 }  // namespace pc

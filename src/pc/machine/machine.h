@@ -89,9 +89,20 @@ class Machine final : public ServiceMachine {
 
   // Wires a UART to the line at COM1 or COM2 (nullptr removes it: the port's
   // registers then read 0xFF).
+  // A line being replaced gets its held bytes first (SendHeldBytes).
   void AttachLine(ComPort port, Line* line);
   Uart* UartAt(ComPort port) { return uarts_[port].get(); }
-  Line* LineAt(ComPort port) override { return lines_[port]; }
+  // The port's line, with every byte the program has written to THR so far.
+  Line* LineAt(ComPort port) override {
+    if (uarts_[port]) uarts_[port]->SendHeld();
+    return lines_[port];
+  }
+  // Hands every UART's held THR bytes to its line: for whoever reads what the
+  // lines were sent (the host at the end of a program, a test).
+  void SendHeldBytes() {
+    for (auto& uart : uarts_)
+      if (uart) uart->SendHeld();
+  }
 
   // Entry into a PC service. poll: the call only looks for something (a key peek,
   // a clock read, a port read) and found the machine as it was. Most pump points
@@ -143,12 +154,33 @@ class Machine final : public ServiceMachine {
   // How many polls in a row with nothing happening make the program idle.
   void SetIdleThreshold(int polls) { idleThreshold_ = polls; }
 
-  // Port access as the CPU's IN and OUT instructions.
-  uint8_t In(uint16_t port) override;
-  void Out(uint16_t port, uint8_t value) override;
+  // Port access as the CPU's IN and OUT instructions. A UART's registers, which
+  // a program sending byte by byte reads and writes several times a byte, are
+  // answered inline.
+  uint8_t In(uint16_t port) override {
+    int com = ComAt(port);
+    Uart* uart = com >= 0 ? uarts_[com].get() : nullptr;
+    return uart ? InUart(com, *uart, port & 7) : InElsewhere(port);
+  }
+  void Out(uint16_t port, uint8_t value) override {
+    int com = ComAt(port);
+    Uart* uart = com >= 0 ? uarts_[com].get() : nullptr;
+    if (!uart) {
+      OutElsewhere(port, value);
+      return;
+    }
+    // Sending a byte changes nothing the line gives; programming the UART may.
+    if ((port & 7) != 0) MarkDevicesChanged();
+    uart->Write(port & 7, value);
+    pic_.SetRequest(kComIrqs[com], uart->InterruptRequest());
+  }
 
   // The services' questions to the host.
-  void RunShell() override { host.RunShell(*this); }
+  // The caller has every byte sent before the shell takes the line.
+  void RunShell() override {
+    SendHeldBytes();
+    host.RunShell(*this);
+  }
   bool LocalConsolePresent() override { return host.LocalConsolePresent(); }
   void ServeConsole(int node) override { host.ServeConsole(node); }
   void NoteCallFacts(const ConsoleCallFacts& facts) override { host.NoteCallFacts(facts); }
@@ -180,6 +212,28 @@ class Machine final : public ServiceMachine {
   }
   void EnterFully(bool poll);
   static Machine* installed_;
+
+  static constexpr uint16_t kComBases[kComPorts] = {0x3F8, 0x2F8};
+  static constexpr int kComIrqs[kComPorts] = {4, 3};
+  // The serial port whose eight registers hold the port address; -1 for none.
+  static int ComAt(uint16_t port) {
+    uint16_t base = port & ~uint16_t{7};
+    if (base == kComBases[kCom1]) return kCom1;
+    if (base == kComBases[kCom2]) return kCom2;
+    return -1;
+  }
+  uint8_t InUart(int com, Uart& uart, int reg) {
+    uint64_t taken = uart.BytesTaken();
+    uint8_t value = uart.Read(reg);
+    if (uart.BytesTaken() != taken) NoteReceivedByteTaken();
+    if (uart.HoldsSendingBack()) portPolls_ = true;
+    pic_.SetRequest(kComIrqs[com], uart.InterruptRequest());
+    return value;
+  }
+  // The 8259's ports, a serial port without a UART, and the ports with nothing.
+  uint8_t InElsewhere(uint16_t port);
+  void OutElsewhere(uint16_t port, uint8_t value);
+  void NoteReceivedByteTaken();
 
   void DeliverInterrupts();
   void PollDevices();

@@ -34,14 +34,14 @@ int LineStack::ReadAvailable(uint8_t* buffer, int max) {
   return n;
 }
 
-// The door's byte passes the shapers from the door's side down to the endpoint.
-void LineStack::Write(uint8_t byte) {
-  if (watch_.HungUpBySignal()) return;  // the caller is gone: there is nowhere to send it
+// The door's bytes pass the shapers from the door's side down to the endpoint.
+void LineStack::WriteRun(const uint8_t* bytes, size_t count) {
+  if (watch_.HungUpBySignal()) return;  // the caller is gone: there is nowhere to send them
   if (shapers_.empty()) {
-    endpoint_->Write(byte);
+    endpoint_->WriteRun(bytes, count);
     return;
   }
-  outgoing_.assign(1, byte);
+  outgoing_.assign(bytes, bytes + count);
   SendBelow(shapers_.size(), outgoing_);
 }
 
@@ -134,7 +134,7 @@ void LineStack::SendBelow(size_t shaper, std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes) shapers_[i]->Send(b, sending_);
     bytes.swap(sending_);
   }
-  for (uint8_t b : bytes) endpoint_->Write(b);
+  endpoint_->WriteRun(bytes.data(), bytes.size());
 }
 
 void LineStack::DropCarrier() { inbound_.clear(); }

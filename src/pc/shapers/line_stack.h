@@ -34,7 +34,8 @@ class LineStack final : public Line {
   LineStack(std::unique_ptr<Line> endpoint, std::vector<std::unique_ptr<LineShaper>> shapers);
 
   int ReadAvailable(uint8_t* buffer, int max) override;
-  void Write(uint8_t byte) override;
+  void Write(uint8_t byte) override { WriteRun(&byte, 1); }
+  void WriteRun(const uint8_t* bytes, size_t count) override;
   void Flush() override;
   bool CarrierDetect() override;
   bool ClearToSend() override { return endpoint_->ClearToSend(); }
@@ -72,7 +73,7 @@ class LineStack final : public Line {
   std::deque<uint8_t> inbound_;  // the door's bytes, read ahead of the UART
   bool lost_ = false;
   std::vector<uint8_t> sending_;
-  std::vector<uint8_t> outgoing_;  // the door's byte on its way down, its room kept
+  std::vector<uint8_t> outgoing_;  // the door's bytes on their way down, their room kept
 };
 
 }  // namespace pc
