@@ -21,10 +21,7 @@ constexpr int kModemStatus = 6;
 constexpr int kScratch = 7;
 
 // IER bits.
-constexpr uint8_t kIerReceivedData = 0x01;
 constexpr uint8_t kIerTransmitterEmpty = 0x02;
-constexpr uint8_t kIerLineStatus = 0x04;
-constexpr uint8_t kIerModemStatus = 0x08;
 
 // MCR bits.
 constexpr uint8_t kMcrDtr = 0x01;
