@@ -622,7 +622,7 @@ GameFigures MeasureGame(const std::string& dir, bool socket) {
 }
 
 void BenchWholeGame(const std::string& dir) {
-  constexpr int kGames = 5;
+  constexpr int kGames = 11;
   for (bool socket : {false, true}) {
     std::vector<double> door, floor, ratio;
     GameFigures last;

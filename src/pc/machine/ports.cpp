@@ -1,0 +1,23 @@
+// I/O ports: IN and OUT dispatched to the machine's devices. Defined with the
+// assembled machine, whose pump point and UART registers they reach without an
+// indirect call: a program sending byte by byte makes three of them a byte.
+#include "pc/hardware/ports.h"
+
+#include "pc/machine/machine.h"
+
+namespace pc {
+
+uint8_t inp(uint16_t port) {
+  Machine& machine = Machine::Current();
+  machine.Enter(true);
+  return machine.In(port);
+}
+
+void outp(uint16_t port, uint8_t value) {
+  Machine& machine = Machine::Current();
+  machine.Enter(false);
+  machine.NoteActivity();
+  machine.Out(port, value);
+}
+
+}  // namespace pc
