@@ -8,6 +8,7 @@
 int16_t FileMissing(std::string_view fileName) {
   if (fileName.empty()) return 1;
   try {
+    if (!pc::DosFileMayExist(fileName)) return 1;
     int handle = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
     pc::DosClose(handle);
     return 0;

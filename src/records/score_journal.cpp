@@ -135,6 +135,7 @@ void RollScoreJournalForward(int scoreHandle, const std::string& scoreFileName) 
   std::string name = ScoreJournalName(scoreFileName);
   int journal;
   try {
+    if (!pc::DosFileMayExist(name)) return;
     journal = pc::DosOpen(name, pc::DosAccess::Read, pc::DosShare::DenyNone);
   } catch (const pc::RuntimeError& error) {
     if (error.number == pc::kErrFileNotFound) return;

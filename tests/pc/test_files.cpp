@@ -64,6 +64,21 @@ TEST_F(DosFiles, DosNamesFindHostFilesWhateverTheirCase) {
   pc::DosClose(h);
 }
 
+// A look before an open: false only where the open would find no such file.
+TEST_F(DosFiles, AFileMayExistUnlessTheHostSaysNoSuchFile) {
+  std::filesystem::create_directories(machine.Dir() + "/Drop");
+  machine.WriteFile("Drop/door.sys", "found\r\n");
+  struct Case {
+    const char* name;
+    bool mayExist;
+  } cases[] = {
+      {"DROP\\DOOR.SYS", true}, {"drop/Door.Sys", true},   {"DROP", true},
+      {"DROP\\NONE.SYS", false}, {"NODIR\\DOOR.SYS", false}, {"MISSING.DAT", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::DosFileMayExist(c.name), c.mayExist) << c.name;
+  EXPECT_THROW(pc::DosFileMayExist(""), pc::RuntimeError);
+}
+
 TEST_F(DosFiles, AnExactNameIsPreferredToOneThatDiffersInCase) {
   machine.WriteFile("SCORE.DAT", "upper");
   machine.WriteFile("score.dat", "lower");

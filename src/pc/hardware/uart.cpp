@@ -132,14 +132,16 @@ void Uart::WriteSelected(int reg, uint8_t value) {
 
 void Uart::Poll() {
   SendHeld();
+  bool carrierJustSeen = false;
   if (line_ && !Loopback()) {
     uint8_t buffer[16];
     int room = std::min(static_cast<int>(Capacity() - rx_.Size()), ReceiveAllowance());
+    carrierJustSeen = room > 0;
     int n = room > 0 ? line_->ReadAvailable(buffer, room) : 0;
     for (int i = 0; i < n; ++i) rx_.Push(buffer[i]);
     if (bytesPerSecond_ > 0) creditMicroBytes_ -= int64_t{n} * kMicrosPerSecond;
   }
-  RefreshModemStatus();
+  RefreshModemStatus(carrierJustSeen);
   UpdateRequest();
 }
 
@@ -248,7 +250,7 @@ void Uart::Receive(uint8_t value) {
   rx_.Push(value);
 }
 
-void Uart::RefreshModemStatus() {
+void Uart::RefreshModemStatus(bool carrierJustSeen) {
   uint8_t lines = 0;
   if (Loopback()) {
     if (mcr_ & kMcrRts) lines |= kMsrCts;
@@ -258,7 +260,7 @@ void Uart::RefreshModemStatus() {
   } else if (line_) {
     lines |= kMsrDsr;  // the modem is there and powered
     if (line_->ClearToSend()) lines |= kMsrCts;
-    if (line_->CarrierDetect()) lines |= kMsrDcd;
+    if (carrierJustSeen ? line_->CarrierAsJustSeen() : line_->CarrierDetect()) lines |= kMsrDcd;
   }
   uint8_t old = modemStatus_ & ~kMsrDeltas;
   uint8_t changed = old ^ lines;

@@ -153,7 +153,8 @@ class Uart {
   void WriteLineControl(uint8_t value);
   void WriteModemControl(uint8_t value);
   void Receive(uint8_t value);
-  void RefreshModemStatus();
+  // carrierJustSeen: a read of the line has just looked at its carrier.
+  void RefreshModemStatus(bool carrierJustSeen = false);
   // Works out the interrupt output again after a change of what it depends on.
   void UpdateRequest() { request_ = (mcr_ & kOut2Bit) && HighestSource() != Source::kNone; }
   // The pending source of the highest priority: line status, received data,

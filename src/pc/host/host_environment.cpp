@@ -124,11 +124,13 @@ void HostEnvironment::Idle(Machine& machine) {
 // moment in it), so that every rule on the whole-second clock sees its second
 // on time, unless the program said its rules change nothing before a later
 // second; nor than the moment a UART's pacing lets the next waiting byte in.
-int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
+// A line whose caller has gone is no longer waited on: its loss must reach the
+// program's carrier watch within the second, not at the end of a long sleep.
+int HostEnvironment::SleepTimeoutMs(Machine& machine, bool everyLineHasItsCaller) const {
   int64_t now = machine.clock.NowMicros() - wakeMomentMicros_;
   int64_t intoSecond = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
   int64_t wait = kMicrosPerSecond - intoSecond;
-  if (machine.QuietUntil() >= 0 && EveryLineHasItsCaller()) {
+  if (machine.QuietUntil() >= 0 && everyLineHasItsCaller) {
     wait = std::max(wait, std::min(machine.QuietUntil() - now, kLongestSleepMicros));
   }
   int timeout = static_cast<int>((wait + 999) / 1000);
@@ -145,15 +147,6 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine) const {
   return std::max(timeout, 1);
 }
 
-// A line whose caller has gone is no longer waited on: its loss must reach the
-// program's carrier watch within the second, not at the end of a long sleep.
-bool HostEnvironment::EveryLineHasItsCaller() const {
-  for (LineStack* line : lines_) {
-    if (!line->CarrierDetect() || !line->WantsInput()) return false;
-  }
-  return true;
-}
-
 // Sleeps until a key or a byte arrives, held output can go on, a signal comes,
 // or the timeout passes. A line is waited on while its caller is there (it
 // reads ahead of its UART, so a hang-up wakes it even behind queued bytes); a
@@ -162,16 +155,19 @@ void HostEnvironment::Sleep(Machine& machine) {
   std::vector<pollfd> fds;
   bool watchKeys = TerminalPresent() && machine.keys.HasRoom();
   if (watchKeys) fds.push_back({terminal_->KeyDescriptor(), POLLIN, 0});
+  bool everyLineHasItsCaller = true;
   for (LineStack* line : lines_) {
     Line& endpoint = line->Endpoint();
     if (endpoint.HoldsOutput() && endpoint.OutputDescriptor() >= 0) fds.push_back({endpoint.OutputDescriptor(), POLLOUT, 0});
-    if (endpoint.WaitDescriptor() < 0 || !line->CarrierDetect() || !line->WantsInput()) continue;
+    bool hasItsCaller = line->CarrierDetect() && line->WantsInput();  // one look a line
+    if (!hasItsCaller) everyLineHasItsCaller = false;
+    if (endpoint.WaitDescriptor() < 0 || !hasItsCaller) continue;
     fds.push_back({endpoint.WaitDescriptor(), POLLIN, 0});
   }
   if (SignalWakeDescriptor() >= 0) fds.push_back({SignalWakeDescriptor(), POLLIN, 0});
   size_t consoleFds = fds.size();
   if (console_) console_->AddToPoll(fds);
-  poll(fds.data(), fds.size(), SleepTimeoutMs(machine));
+  poll(fds.data(), fds.size(), SleepTimeoutMs(machine, everyLineHasItsCaller));
   if (SignalWakeDescriptor() >= 0 && (fds[consoleFds - 1].revents & POLLIN)) TakeSignalWake();
   if (watchKeys && (fds[0].revents & kGone)) terminalLost_ = true;
   if (console_) console_->TakePollResults(fds.data() + consoleFds, fds.size() - consoleFds);

@@ -50,8 +50,8 @@ class HostEnvironment : public MachineHost {
  private:
   using Clock = std::chrono::steady_clock;
 
-  int SleepTimeoutMs(Machine& machine) const;
-  bool EveryLineHasItsCaller() const;
+  // everyLineHasItsCaller: every line's caller is there and waits for input.
+  int SleepTimeoutMs(Machine& machine, bool everyLineHasItsCaller) const;
   void Sleep(Machine& machine);
   void PushLines();
   void NoticeLostTerminal();

@@ -43,6 +43,10 @@ class Line {
 
   // Data carrier detect: false once the far side has hung up.
   virtual bool CarrierDetect() = 0;
+  // The carrier as the look of a read just made found it, for the question
+  // that comes straight after that read; a line that keeps no such answer
+  // looks again.
+  virtual bool CarrierAsJustSeen() { return CarrierDetect(); }
 
   // Clear to send: the far side can take another byte.
   virtual bool ClearToSend() = 0;

@@ -285,6 +285,12 @@ int DosOpen(std::string_view name, DosAccess access, DosShare /*share*/) {
   RaiseError(kErrBadFileMode);
 }
 
+bool DosFileMayExist(std::string_view name) {
+  std::string path = PathFor(name);
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 int DosCreate(std::string_view name) {
   return OpenPath(PathFor(name), O_WRONLY | O_CREAT | O_TRUNC, DosAccess::Write);
 }

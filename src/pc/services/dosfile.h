@@ -23,6 +23,11 @@ enum class DosWhence { Start, Current, End };
 // Errors: 53 not found, 76 path not found, 70 permission denied, 75 a directory.
 int DosOpen(std::string_view name, DosAccess access, DosShare share);
 
+// False when the host says there is no file of the name (nor the directory it
+// would be in), true otherwise: lets a program look before an open it expects
+// to fail without raising and handling "file not found". Error: 52 bad name.
+bool DosFileMayExist(std::string_view name);
+
 // Creates (or truncates) a file for writing; returns a handle.
 int DosCreate(std::string_view name);
 

@@ -38,6 +38,8 @@ class LineStack final : public Line {
   void WriteRun(const uint8_t* bytes, size_t count) override;
   void Flush() override;
   bool CarrierDetect() override;
+  // A read looks at the carrier first (CarrierDetect): what it found stands.
+  bool CarrierAsJustSeen() override { return !lost_ && !watch_.HungUpBySignal(); }
   bool ClearToSend() override { return endpoint_->ClearToSend(); }
   void SetSpeed(int baud) override { endpoint_->SetSpeed(baud); }
   void SetModemControl(bool dtr, bool rts) override { endpoint_->SetModemControl(dtr, rts); }
