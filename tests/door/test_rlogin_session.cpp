@@ -341,51 +341,16 @@ TEST_F(RloginCall, AServerOfTheMostNodesTakesCalls) {
   EXPECT_EQ(DoorSession.NodeNumber, 1);
 }
 
-// The map of which nodes living doors hold, as an earlier boot of the machine
-// left it: node 1's slot still names an owner (this very thread, which the
-// kernel never marked gone) and the header another boot. The map is set up
-// anew, so node 1 is taken, not skipped.
-TEST_F(RloginCall, ANodeMapLeftFromAnEarlierBootHoldsNoNode) {
-  SetUpDoor(std::string(kHostConfig) + "NODES 2\r\n");
-  std::filesystem::create_directories(machine.Dir() + "/NODES");
+// A node map as the door lays it out: a header (magic, boot id, slots set up,
+// the slots' layout) and one 64-byte slot a node, those of claimedNodes holding
+// a robust mutex locked by this very thread (a living owner the kernel never
+// marks gone).
+std::string NodeMap(const std::string& boot, uint32_t slots, std::vector<size_t> claimedNodes) {
   constexpr size_t kSlot = 64;
-  std::string map(3 * kSlot, '\0');
-  map.replace(0, 8, "ZORCLM01");
-  map.replace(8, 13, "earlier-boot");
-  map[48] = 2;  // slots 1 and 2 set up
-  alignas(64) pthread_mutex_t owned;
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-  pthread_mutex_init(&owned, &attr);
-  ASSERT_EQ(pthread_mutex_lock(&owned), 0);
-  map.replace(kSlot, sizeof owned, reinterpret_cast<const char*>(&owned), sizeof owned);
-  pthread_mutex_unlock(&owned);
-  pthread_mutex_destroy(&owned);
-  pthread_mutexattr_destroy(&attr);
-  machine.WriteFile("NODES/NODES.MAP", map);
-  machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
-  machine.CallerTypes("q\r", 2);
-  ASSERT_TRUE(RunEndsWith(0));
-  EXPECT_EQ(DoorSession.NodeNumber, 1);
-}
-
-// A map of this boot that claims every node for a living owner (this very
-// thread) while no lock file is held: the claims are only a hint, so the call
-// is not refused but takes node 1 by its lock file.
-TEST_F(RloginCall, ANodeMapClaimingEveryNodeLeavesTheLockFilesTheLastWord) {
-  SetUpDoor(std::string(kHostConfig) + "NODES 2\r\n");
-  std::filesystem::create_directories(machine.Dir() + "/NODES");
-  std::ifstream bootFile("/proc/sys/kernel/random/boot_id");
-  std::string boot;
-  std::getline(bootFile, boot);
-  ASSERT_FALSE(boot.empty());
-  constexpr size_t kSlot = 64;
-  std::string map(3 * kSlot, '\0');
+  std::string map((slots + 1) * kSlot, '\0');
   map.replace(0, 8, "ZORCLM01");
   map.replace(8, boot.size(), boot);
-  uint32_t slots = 2, mutexSize = sizeof(pthread_mutex_t);
+  uint32_t mutexSize = sizeof(pthread_mutex_t);
   map.replace(48, 4, reinterpret_cast<const char*>(&slots), 4);
   map.replace(52, 4, reinterpret_cast<const char*>(&mutexSize), 4);
   alignas(64) pthread_mutex_t owned;
@@ -394,12 +359,43 @@ TEST_F(RloginCall, ANodeMapClaimingEveryNodeLeavesTheLockFilesTheLastWord) {
   pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
   pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
   pthread_mutex_init(&owned, &attr);
-  ASSERT_EQ(pthread_mutex_lock(&owned), 0);
-  for (size_t n = 1; n <= 2; ++n) map.replace(n * kSlot, sizeof owned, reinterpret_cast<const char*>(&owned), sizeof owned);
+  pthread_mutex_lock(&owned);
+  for (size_t n : claimedNodes) map.replace(n * kSlot, sizeof owned, reinterpret_cast<const char*>(&owned), sizeof owned);
   pthread_mutex_unlock(&owned);
   pthread_mutex_destroy(&owned);
   pthread_mutexattr_destroy(&attr);
-  machine.WriteFile("NODES/NODES.MAP", map);
+  return map;
+}
+
+std::string ThisBoot() {
+  std::ifstream bootFile("/proc/sys/kernel/random/boot_id");
+  std::string boot;
+  std::getline(bootFile, boot);
+  return boot;
+}
+
+// The map as an earlier boot of the machine left it: node 1's slot still names
+// an owner, the header another boot. The map is set up anew, so node 1 is
+// taken, not skipped.
+TEST_F(RloginCall, ANodeMapLeftFromAnEarlierBootHoldsNoNode) {
+  SetUpDoor(std::string(kHostConfig) + "NODES 2\r\n");
+  std::filesystem::create_directories(machine.Dir() + "/NODES");
+  machine.WriteFile("NODES/NODES.MAP", NodeMap("earlier-boot", 2, {1}));
+  machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
+  machine.CallerTypes("q\r", 2);
+  ASSERT_TRUE(RunEndsWith(0));
+  EXPECT_EQ(DoorSession.NodeNumber, 1);
+}
+
+// A map of this boot that claims every node for a living owner while no lock
+// file is held: the claims are only a hint, so the call is not refused but
+// takes node 1 by its lock file.
+TEST_F(RloginCall, ANodeMapClaimingEveryNodeLeavesTheLockFilesTheLastWord) {
+  SetUpDoor(std::string(kHostConfig) + "NODES 2\r\n");
+  std::filesystem::create_directories(machine.Dir() + "/NODES");
+  std::string boot = ThisBoot();
+  ASSERT_FALSE(boot.empty());
+  machine.WriteFile("NODES/NODES.MAP", NodeMap(boot, 2, {1, 2}));
   machine.CallerTypes(Handshake("bob", "[ABC]Joe", "ansi"));
   machine.CallerTypes("q\r", 2);
   ASSERT_TRUE(RunEndsWith(0));
