@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "text/ascii_case.h"
 #include "text/basic_val.h"
 #include "text/little_endian.h"
 
@@ -16,14 +17,10 @@ int32_t Clamped(double value, double lo, double hi) {
   return static_cast<int32_t>(rounded);
 }
 
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
-
 // First letter upper case, the rest lower case; only A-Z and a-z change.
-std::string Capitalized(std::string text) {
-  for (char& ch : text) ch = Lower(ch);
-  if (!text.empty()) text[0] = Upper(text[0]);
-  return text;
+std::string Capitalized(const std::string& text) {
+  if (text.empty()) return text;
+  return text::AsciiCapitals(text.substr(0, 1)) + text::AsciiLowerCase(text.substr(1));
 }
 
 }  // namespace
