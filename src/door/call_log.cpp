@@ -56,9 +56,8 @@ std::string CallerAddress() {
 
 // The fields every line starts with: time, node, board, event, caller, address.
 std::string LineStart(const std::string& event) {
-  std::string board = DoorSession.BoardTag.empty() ? "-" : text::ControlsAsQuestionMarks(DoorSession.BoardTag);
-  return UtcTimeText() + "\t" + std::to_string(DoorSession.NodeNumber) + "\t" + board + "\t" + event + "\t" +
-         Cp437Field(DoorSession.FullName) + "\t" + HostField(CallerAddress());
+  return UtcTimeText() + "\t" + std::to_string(DoorSession.NodeNumber) + "\t" + HostField(DoorSession.BoardTag) +
+         "\t" + event + "\t" + Cp437Field(DoorSession.FullName) + "\t" + HostField(CallerAddress());
 }
 
 std::string Fields(const std::vector<std::string>& fields) {
@@ -132,7 +131,6 @@ void AppendEndLine(const std::string& text) {
   logged = true;
   endLineWritten = AppendToLog(text);
 }
-
 
 void LogAtExit(int status) { LogCallEnd(status); }
 
