@@ -218,11 +218,11 @@ int32_t SecondsUntilTimeRuleActs() {
   bool warningDue = DoorSession.TimeWarning == 1 || (DoorSession.TimeWarning == 0 && DoorSession.LocalMode != 1);
   int16_t limit = warningDue && DoorSession.MinutesLeft > kWarningMinutes ? kWarningMinutes : 0;
   if (DoorSession.MinutesLeft - 1 <= limit) return SecondsUntilMinutesLeftChange();
-  int32_t seconds = 0;
   int32_t passed = SecondsSince(DoorSession.StartTime);
   int32_t allowed = DoorSession.MinutesAllowed + DoorSession.MinutesAdjust;
   // The drop to limit: the first second the rounded count is limit or less.
-  seconds = static_cast<int32_t>(std::min<int64_t>(int64_t{60} * (allowed - limit - 1) + 29 - passed, kLongestQuietSeconds));
+  int64_t untilDrop = int64_t{60} * (allowed - limit - 1) + 29 - passed;
+  int32_t seconds = static_cast<int32_t>(std::min<int64_t>(untilDrop, kLongestQuietSeconds));
   return std::max(seconds, 1);
 }
 
