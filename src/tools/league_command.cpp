@@ -81,6 +81,13 @@ void Log(const Invocation& run, const std::string& event, const std::string& det
   tools::LogLeagueEvent(run.log, run.config.tag, event, detail);
 }
 
+// The state directory made if need be, its lock taken, and the league held in it
+// loaded: what every subcommand that changes the league's state does first.
+bool LockAndLoad(const Invocation& run, tools::FileLock& lock, HeldLeague& held, std::string& why) {
+  return tools::MakeDirectory(run.StateDir(), why) && lock.Take(run.StateDir() + "/LOCK", why) &&
+         tools::LoadHeldLeague(run.StateDir(), run.config, held, why);
+}
+
 // --- keygen
 
 int Keygen(Invocation& run) {
@@ -224,11 +231,9 @@ int Toss(Invocation& run) {
   if (!run.words.empty()) return Bad("toss takes no arguments");
   std::string why;
   if (!LoadConfig(run, why)) return Failed(why);
-  if (!tools::MakeDirectory(run.StateDir(), why)) return Failed(why);
   tools::FileLock lock;
-  if (!lock.Take(run.StateDir() + "/LOCK", why)) return Failed(why);
   HeldLeague held;
-  if (!tools::LoadHeldLeague(run.StateDir(), run.config, held, why)) return Failed(why);
+  if (!LockAndLoad(run, lock, held, why)) return Failed(why);
   Tossed tossed;
   std::string inbox = run.Path(run.config.inbox);
   if (!TossBox(run, inbox, run.StateDir() + "/done", run.StateDir() + "/bad", held, tossed, why)) return Failed(why);
@@ -366,11 +371,9 @@ int RegistrySign(Invocation& run, league::Registry& registry) {
   registry.sequence += 1;
   registry.league = run.config.league;
   std::string text = league::RegistryText(registry, keys.secretKey);
-  if (!tools::MakeDirectory(run.StateDir(), why)) return Failed(why);
   tools::FileLock lock;
-  if (!lock.Take(run.StateDir() + "/LOCK", why)) return Failed(why);
   HeldLeague held;
-  if (!tools::LoadHeldLeague(run.StateDir(), run.config, held, why)) return Failed(why);
+  if (!LockAndLoad(run, lock, held, why)) return Failed(why);
   league::Outcome outcome = tools::OfferFile(text, run.config, held, tools::SecondsNow());
   if (outcome.verdict != league::Verdict::kMerged) return Failed("registry not applied: " + outcome.why);
   if (!tools::SaveHeldLeague(run.StateDir(), held, why)) return Failed(why);
@@ -486,11 +489,9 @@ int Relay(Invocation& run) {
   std::string why;
   if (!LoadConfig(run, why)) return Failed(why);
   if (run.config.members.empty()) return Failed(run.Path(kConfigFile) + ": relay needs a MEMBERS line (a hub's)");
-  if (!tools::MakeDirectory(run.StateDir(), why)) return Failed(why);
   tools::FileLock lock;
-  if (!lock.Take(run.StateDir() + "/LOCK", why)) return Failed(why);
   HeldLeague held;
-  if (!tools::LoadHeldLeague(run.StateDir(), run.config, held, why)) return Failed(why);
+  if (!LockAndLoad(run, lock, held, why)) return Failed(why);
   Tossed tossed;
   std::string members = run.Path(run.config.members);
   for (const Link& link : LinksOf(held.registry)) {
