@@ -3,7 +3,6 @@
 #include "tools/league_command.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -13,6 +12,7 @@
 #include "league/league_standings.h"
 #include "league/packet_text.h"
 #include "league/registry.h"
+#include "text/ascii_case.h"
 #include "tools/league_disk.h"
 #include "tools/league_snapshot_file.h"
 #include "tools/league_store.h"
@@ -110,8 +110,7 @@ bool BoardsOf(const Invocation& run, std::vector<league::LeagueConfig>& boards, 
     boards = {run.config};
     return true;
   }
-  std::string only = run.flags.count("--board") == 0 ? "" : run.flags.at("--board");
-  for (char& ch : only) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string only = text::AsciiCapitals(run.flags.count("--board") == 0 ? "" : run.flags.at("--board"));
   for (const std::string& tag : run.config.boards)
     if (only.empty() || only == tag) boards.push_back(league::ForBoard(run.config, tag));
   if (!boards.empty()) return true;
@@ -149,8 +148,7 @@ int Send(Invocation& run) {
 // Files binkd has put in a box that are the league's: any name holding .zlp or
 // .zlr (binkd adds to a name that arrives twice), never binkd's partial files.
 bool IsLeagueFileName(const std::string& name) {
-  std::string lower = name;
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::string lower = text::AsciiLowerCase(name);
   if (lower.size() > 3 && (lower.substr(lower.size() - 3) == ".hr" || lower.substr(lower.size() - 3) == ".dt"))
     return false;
   return lower.find(".zlp") != std::string::npos || lower.find(".zlr") != std::string::npos;
@@ -330,8 +328,7 @@ bool SaveSource(const Invocation& run, const league::Registry& registry, std::st
 
 int RegistryAdd(Invocation& run, league::Registry& registry) {
   if (run.words.size() != 4) return Bad("registry add takes TAG KEY ADDRESS");
-  std::string tag = run.words[1];
-  for (char& ch : tag) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string tag = text::AsciiCapitals(run.words[1]);
   auto key = league::BytesOfHex(run.words[2]);
   if (!league::IsTag(tag)) return Bad("a board tag is 1 to 8 letters or digits");
   if (!key || key->size() != league::kPublicKeySize) return Bad("a public key is 64 hex digits (as keygen prints it)");
