@@ -10,11 +10,12 @@
 
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
+#include "records/scorefile.h"
 
 namespace {
 
 constexpr std::string_view kMagic = "ZORJNL1\n";
-constexpr size_t kRecord = 33;
+constexpr size_t kRecord = kPlayerRecordSize;
 
 void PutU32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));

@@ -180,7 +180,7 @@ void WriteRecordAt(int handle, int16_t n, const PlayerRecord& record) {
 int16_t WriteOutcome(int handle, const GameOutcome& outcome) {
   std::string bytes = ReadAllRecords(handle);
   int16_t count = RecordsIn(bytes);
-  int16_t n = FindByKey(bytes, WithoutTrailingBlanks(FixedName(outcome.record.name)));
+  int16_t n = FindByKey(bytes, NameKey(outcome.record.name));
   PlayerRecord record;
   if (n != 0) {
     record = WithTheGame(PlayerRecordFromBytes(RecordIn(bytes, n)), outcome);

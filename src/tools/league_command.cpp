@@ -3,7 +3,6 @@
 #include "tools/league_command.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -13,6 +12,7 @@
 #include "league/league_standings.h"
 #include "league/packet_text.h"
 #include "league/registry.h"
+#include "text/ascii_case.h"
 #include "tools/league_disk.h"
 #include "tools/league_snapshot_file.h"
 #include "tools/league_store.h"
@@ -81,6 +81,13 @@ void Log(const Invocation& run, const std::string& event, const std::string& det
   tools::LogLeagueEvent(run.log, run.config.tag, event, detail);
 }
 
+// The state directory made if need be, its lock taken, and the league held in it
+// loaded: what every subcommand that changes the league's state does first.
+bool LockAndLoad(const Invocation& run, tools::FileLock& lock, HeldLeague& held, std::string& why) {
+  return tools::MakeDirectory(run.StateDir(), why) && lock.Take(run.StateDir() + "/LOCK", why) &&
+         tools::LoadHeldLeague(run.StateDir(), run.config, held, why);
+}
+
 // --- keygen
 
 int Keygen(Invocation& run) {
@@ -103,8 +110,7 @@ bool BoardsOf(const Invocation& run, std::vector<league::LeagueConfig>& boards, 
     boards = {run.config};
     return true;
   }
-  std::string only = run.flags.count("--board") == 0 ? "" : run.flags.at("--board");
-  for (char& ch : only) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string only = text::AsciiCapitals(run.flags.count("--board") == 0 ? "" : run.flags.at("--board"));
   for (const std::string& tag : run.config.boards)
     if (only.empty() || only == tag) boards.push_back(league::ForBoard(run.config, tag));
   if (!boards.empty()) return true;
@@ -142,8 +148,7 @@ int Send(Invocation& run) {
 // Files binkd has put in a box that are the league's: any name holding .zlp or
 // .zlr (binkd adds to a name that arrives twice), never binkd's partial files.
 bool IsLeagueFileName(const std::string& name) {
-  std::string lower = name;
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::string lower = text::AsciiLowerCase(name);
   if (lower.size() > 3 && (lower.substr(lower.size() - 3) == ".hr" || lower.substr(lower.size() - 3) == ".dt"))
     return false;
   return lower.find(".zlp") != std::string::npos || lower.find(".zlr") != std::string::npos;
@@ -224,11 +229,9 @@ int Toss(Invocation& run) {
   if (!run.words.empty()) return Bad("toss takes no arguments");
   std::string why;
   if (!LoadConfig(run, why)) return Failed(why);
-  if (!tools::MakeDirectory(run.StateDir(), why)) return Failed(why);
   tools::FileLock lock;
-  if (!lock.Take(run.StateDir() + "/LOCK", why)) return Failed(why);
   HeldLeague held;
-  if (!tools::LoadHeldLeague(run.StateDir(), run.config, held, why)) return Failed(why);
+  if (!LockAndLoad(run, lock, held, why)) return Failed(why);
   Tossed tossed;
   std::string inbox = run.Path(run.config.inbox);
   if (!TossBox(run, inbox, run.StateDir() + "/done", run.StateDir() + "/bad", held, tossed, why)) return Failed(why);
@@ -325,8 +328,7 @@ bool SaveSource(const Invocation& run, const league::Registry& registry, std::st
 
 int RegistryAdd(Invocation& run, league::Registry& registry) {
   if (run.words.size() != 4) return Bad("registry add takes TAG KEY ADDRESS");
-  std::string tag = run.words[1];
-  for (char& ch : tag) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string tag = text::AsciiCapitals(run.words[1]);
   auto key = league::BytesOfHex(run.words[2]);
   if (!league::IsTag(tag)) return Bad("a board tag is 1 to 8 letters or digits");
   if (!key || key->size() != league::kPublicKeySize) return Bad("a public key is 64 hex digits (as keygen prints it)");
@@ -366,11 +368,9 @@ int RegistrySign(Invocation& run, league::Registry& registry) {
   registry.sequence += 1;
   registry.league = run.config.league;
   std::string text = league::RegistryText(registry, keys.secretKey);
-  if (!tools::MakeDirectory(run.StateDir(), why)) return Failed(why);
   tools::FileLock lock;
-  if (!lock.Take(run.StateDir() + "/LOCK", why)) return Failed(why);
   HeldLeague held;
-  if (!tools::LoadHeldLeague(run.StateDir(), run.config, held, why)) return Failed(why);
+  if (!LockAndLoad(run, lock, held, why)) return Failed(why);
   league::Outcome outcome = tools::OfferFile(text, run.config, held, tools::SecondsNow());
   if (outcome.verdict != league::Verdict::kMerged) return Failed("registry not applied: " + outcome.why);
   if (!tools::SaveHeldLeague(run.StateDir(), held, why)) return Failed(why);
@@ -486,11 +486,9 @@ int Relay(Invocation& run) {
   std::string why;
   if (!LoadConfig(run, why)) return Failed(why);
   if (run.config.members.empty()) return Failed(run.Path(kConfigFile) + ": relay needs a MEMBERS line (a hub's)");
-  if (!tools::MakeDirectory(run.StateDir(), why)) return Failed(why);
   tools::FileLock lock;
-  if (!lock.Take(run.StateDir() + "/LOCK", why)) return Failed(why);
   HeldLeague held;
-  if (!tools::LoadHeldLeague(run.StateDir(), run.config, held, why)) return Failed(why);
+  if (!LockAndLoad(run, lock, held, why)) return Failed(why);
   Tossed tossed;
   std::string members = run.Path(run.config.members);
   for (const Link& link : LinksOf(held.registry)) {
