@@ -49,15 +49,32 @@ uint32_t FallingRatioKey(float ratio) {
   return ~rising;
 }
 
-// Record numbers by best score, highest first, equal scores in file order: one
-// count of each score, then each record placed after the higher scores.
+// A score as a place in the counting below: 0 for the best possible score.
+size_t ScoreBucket(const std::string& bytes, size_t record) {
+  return static_cast<size_t>(32767 - Int16At(bytes.data() + record * kPlayerRecordSize + 31));
+}
+
+// Files of fewer records than this are ranked by a sort of keys: the count of
+// each score needs a table of every possible score (256 KB), which costs a small
+// file's caller more than the sort it saves.
+constexpr size_t kCountedRankingFrom = 4096;
+
+// Record numbers by best score, highest first, equal scores in file order: a
+// sort of keys that carry the record number, or, for a large file, one count
+// of each score, then each record placed after the higher scores.
 std::vector<int32_t> ByHiScore(const std::string& bytes, size_t count) {
-  std::vector<int32_t> starts(65537, 0);
-  auto bucket = [&](size_t i) { return 32767 - Int16At(bytes.data() + i * kPlayerRecordSize + 31); };
-  for (size_t i = 0; i < count; ++i) ++starts[static_cast<size_t>(bucket(i)) + 1];
-  for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
   std::vector<int32_t> order(count);
-  for (size_t i = 0; i < count; ++i) order[static_cast<size_t>(starts[static_cast<size_t>(bucket(i))]++)] = static_cast<int32_t>(i);
+  if (count < kCountedRankingFrom) {
+    std::vector<uint64_t> keys(count);
+    for (size_t i = 0; i < count; ++i) keys[i] = static_cast<uint64_t>(ScoreBucket(bytes, i)) << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<int32_t>(keys[i] & 0xFFFFFFFFu);
+    return order;
+  }
+  std::vector<int32_t> starts(65537, 0);
+  for (size_t i = 0; i < count; ++i) ++starts[ScoreBucket(bytes, i) + 1];
+  for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  for (size_t i = 0; i < count; ++i) order[static_cast<size_t>(starts[ScoreBucket(bytes, i)]++)] = static_cast<int32_t>(i);
   return order;
 }
 

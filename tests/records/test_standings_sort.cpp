@@ -1,4 +1,5 @@
 // The two standings orders and the win percentage text.
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -125,6 +126,25 @@ TEST_F(StandingsSortTest, TheStandingsModelRanksAsTheBubbleSortsOnRandomTables) 
     BubbleSort(expected, RatioKey);
     ASSERT_EQ(ModelNames(standings, StandingsOrder::kByWinPct), Names(expected)) << "percentage, round " << round;
   }
+}
+
+// A file large enough that the best-score ranking counts each score instead of
+// sorting: the same order as the sort, best score first, ties in file order.
+TEST_F(StandingsSortTest, ALargeFileIsRankedAsASmallOneWouldBe) {
+  std::mt19937 random(20270102);
+  std::uniform_int_distribution<int> score(-40, 40);
+  std::vector<PlayerRecord> expected;
+  std::string bytes;
+  for (int i = 0; i < 6000; ++i) {
+    expected.push_back(Entry("P" + std::to_string(i), 1, 1, 0, static_cast<int16_t>(score(random) * 800)));
+    expected.back().name = FixedName(expected.back().name);
+    bytes += PlayerRecordBytes(expected.back());
+  }
+  Standings standings(bytes);
+
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const PlayerRecord& a, const PlayerRecord& b) { return a.hiScore > b.hiScore; });
+  ASSERT_EQ(ModelNames(standings, StandingsOrder::kByHiScore), Names(expected));
 }
 
 }  // namespace
