@@ -99,15 +99,20 @@ int Divisor(int32_t baud) {
   return 1;
 }
 
-// Waits until the register shows the bit. A carrier that drops meanwhile, or a
-// wait longer than kLineStallSeconds, ends the call as a lost carrier.
-void WaitFor(uint16_t reg, uint8_t bit) {
-  if (pc::inp(reg) & bit) return;
+// The wait of WaitFor once the register has not shown the bit at once.
+void WaitLonger(uint16_t reg, uint8_t bit) {
   int32_t start = GetTime();
   while (!(pc::inp(reg) & bit)) {
     if (!(pc::inp(port.msr) & kMsrCarrier)) CarrierLost();
     if (SecondsSince(start) > kLineStallSeconds) CarrierLost();
   }
+}
+
+// Waits until the register shows the bit. A carrier that drops meanwhile, or a
+// wait longer than kLineStallSeconds, ends the call as a lost carrier.
+inline void WaitFor(uint16_t reg, uint8_t bit) {
+  if (pc::inp(reg) & bit) return;
+  WaitLonger(reg, bit);
 }
 
 void SendByte(uint8_t byte) {

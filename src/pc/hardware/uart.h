@@ -2,9 +2,10 @@
 // MCR, LSR, MSR, SCR and a 16-byte receive FIFO. Its far side is a Line.
 //
 // Bytes written to THR are held as a run and handed to the line together: at
-// SendHeld (the machine calls it at every full pump point and before anyone
-// else looks at the line), before any register access that is not a THR write
-// or an LSR or MSR read, at each poll, and when the run is full. Every byte
+// SendHeld (the machine calls it at each look at the host, before it idles and
+// before anyone else looks at the line), before any register access that is
+// not a THR write or an LSR or MSR read, at each poll, and when the run is
+// full. Every byte
 // reaches the line in the order written; a program sending byte by byte costs
 // one call into the line a run, not one a byte.
 #pragma once

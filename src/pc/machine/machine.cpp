@@ -77,7 +77,6 @@ bool Machine::AnyCarrierWentDown() const {
 }
 
 void Machine::EnterFully(bool poll) {
-  SendHeldBytes();
   CheckTermination();
   bool look = --pointsToLook_ <= 0;
   if (look) pointsToLook_ = host.PumpPointsPerLook();
@@ -88,10 +87,16 @@ void Machine::EnterFully(bool poll) {
     if (look) PollModemLines();
     return;
   }
-  if (look && host.ShouldPollDevices() && (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked())) {
-    devicesChanged_ = false;
-    host.Feed(*this);
-    PollDevices();
+  if (look && host.ShouldPollDevices()) {
+    // What the program wrote to THR goes to the line at each look at the host
+    // (and before it idles): a program sending byte by byte then hands the line
+    // all it sent since the last look in one run, not a few bytes at a time.
+    SendHeldBytes();
+    if (devicesChanged_ || !host.DevicesMoveOnlyWhenMarked()) {
+      devicesChanged_ = false;
+      host.Feed(*this);
+      PollDevices();
+    }
   }
   if (pic_.Asks()) DeliverInterrupts();
   if (!poll) {
@@ -170,6 +175,14 @@ uint8_t Machine::InElsewhere(uint16_t port) {
 
 void Machine::OutElsewhere(uint16_t port, uint8_t value) {
   if (port == kPicCommandPort || port == kPicMaskPort) pic_.Write(port, value);
+}
+
+uint8_t Machine::InReceiver(int com, Uart& uart) {
+  uint64_t taken = uart.BytesTaken();
+  uint8_t value = uart.Read(0);
+  if (uart.BytesTaken() != taken) NoteReceivedByteTaken();
+  NoteUartRead(com, uart);
+  return value;
 }
 
 void Machine::NoteReceivedByteTaken() {

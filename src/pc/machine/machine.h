@@ -160,7 +160,12 @@ class Machine final : public ServiceMachine {
   uint8_t In(uint16_t port) override {
     int com = ComAt(port);
     Uart* uart = com >= 0 ? uarts_[com].get() : nullptr;
-    return uart ? InUart(com, *uart, port & 7) : InElsewhere(port);
+    if (!uart) return InElsewhere(port);
+    int reg = port & 7;
+    if (reg == 0) return InReceiver(com, *uart);
+    uint8_t value = uart->Read(reg);
+    NoteUartRead(com, *uart);
+    return value;
   }
   void Out(uint16_t port, uint8_t value) override {
     int com = ComAt(port);
@@ -222,13 +227,13 @@ class Machine final : public ServiceMachine {
     if (base == kComBases[kCom2]) return kCom2;
     return -1;
   }
-  uint8_t InUart(int com, Uart& uart, int reg) {
-    uint64_t taken = uart.BytesTaken();
-    uint8_t value = uart.Read(reg);
-    if (uart.BytesTaken() != taken) NoteReceivedByteTaken();
+  // Offset 0: a received byte (or the divisor's low byte), which the machine
+  // counts as work the program was given.
+  uint8_t InReceiver(int com, Uart& uart);
+  // After any read of a UART's register: the wait on its CTS, its interrupt output.
+  void NoteUartRead(int com, const Uart& uart) {
     if (uart.HoldsSendingBack()) portPolls_ = true;
     pic_.SetRequest(kComIrqs[com], uart.InterruptRequest());
-    return value;
   }
   // The 8259's ports, a serial port without a UART, and the ports with nothing.
   uint8_t InElsewhere(uint16_t port);
