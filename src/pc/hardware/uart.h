@@ -26,6 +26,7 @@ class Uart {
   // Register access; reg is the offset from the base address (0 to 7).
   // LSR and MSR, which a program sending byte by byte reads twice a byte, are
   // answered inline.
+  static bool AnswersInline(int reg) { return reg == kLineStatusRegister || reg == kModemStatusRegister; }
   uint8_t Read(int reg) {
     if ((reg & 7) == kLineStatusRegister) return ReadLineStatus();
     if ((reg & 7) == kModemStatusRegister) return ReadModemStatus();

@@ -177,11 +177,25 @@ void Machine::OutElsewhere(uint16_t port, uint8_t value) {
   if (port == kPicCommandPort || port == kPicMaskPort) pic_.Write(port, value);
 }
 
-uint8_t Machine::InReceiver(int com, Uart& uart) {
-  uint64_t taken = uart.BytesTaken();
-  uint8_t value = uart.Read(0);
-  if (uart.BytesTaken() != taken) NoteReceivedByteTaken();
-  NoteUartRead(com, uart);
+uint8_t Machine::InAfterEntry(uint16_t port) {
+  EnterFully(true);
+  return In(port);
+}
+
+void Machine::OutAfterEntry(uint16_t port, uint8_t value) {
+  EnterFully(false);
+  NoteActivity();
+  Out(port, value);
+}
+
+uint8_t Machine::InRegister(uint16_t port) {
+  int com = ComAt(port);
+  Uart* uart = com >= 0 ? uarts_[com].get() : nullptr;
+  if (!uart) return InElsewhere(port);
+  uint64_t taken = uart->BytesTaken();
+  uint8_t value = uart->Read(port & 7);
+  if (uart->BytesTaken() != taken) NoteReceivedByteTaken();
+  NoteUartRead(com, *uart);
   return value;
 }
 

@@ -160,10 +160,8 @@ class Machine final : public ServiceMachine {
   uint8_t In(uint16_t port) override {
     int com = ComAt(port);
     Uart* uart = com >= 0 ? uarts_[com].get() : nullptr;
-    if (!uart) return InElsewhere(port);
-    int reg = port & 7;
-    if (reg == 0) return InReceiver(com, *uart);
-    uint8_t value = uart->Read(reg);
+    if (!uart || !Uart::AnswersInline(port & 7)) return InRegister(port);
+    uint8_t value = uart->Read(port & 7);
     NoteUartRead(com, *uart);
     return value;
   }
@@ -178,6 +176,22 @@ class Machine final : public ServiceMachine {
     if ((port & 7) != 0) MarkDevicesChanged();
     uart->Write(port & 7, value);
     pic_.SetRequest(kComIrqs[com], uart->InterruptRequest());
+  }
+
+  // The CPU's IN and OUT instructions: a pump point, then the port access. The
+  // usual ones of a program sending byte by byte (nothing to do at the pump
+  // point, a UART's LSR, MSR or THR) make no call.
+  uint8_t PortIn(uint16_t port) {
+    if (!NothingToDo(true)) return InAfterEntry(port);
+    return In(port);
+  }
+  void PortOut(uint16_t port, uint8_t value) {
+    if (!NothingToDo(false)) {
+      OutAfterEntry(port, value);
+      return;
+    }
+    NoteActivity();
+    Out(port, value);
   }
 
   // The services' questions to the host.
@@ -227,9 +241,13 @@ class Machine final : public ServiceMachine {
     if (base == kComBases[kCom2]) return kCom2;
     return -1;
   }
-  // Offset 0: a received byte (or the divisor's low byte), which the machine
-  // counts as work the program was given.
-  uint8_t InReceiver(int com, Uart& uart);
+  // IN and OUT with a pump point that has something to do.
+  uint8_t InAfterEntry(uint16_t port);
+  void OutAfterEntry(uint16_t port, uint8_t value);
+  // The registers In does not answer inline: a UART's other registers (a
+  // received byte is counted as work the program was given), the 8259's ports,
+  // a serial port without a UART, and the ports with nothing.
+  uint8_t InRegister(uint16_t port);
   // After any read of a UART's register: the wait on its CTS, its interrupt output.
   void NoteUartRead(int com, const Uart& uart) {
     if (uart.HoldsSendingBack()) portPolls_ = true;

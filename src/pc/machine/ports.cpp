@@ -7,17 +7,8 @@
 
 namespace pc {
 
-uint8_t inp(uint16_t port) {
-  Machine& machine = Machine::Current();
-  machine.Enter(true);
-  return machine.In(port);
-}
+uint8_t inp(uint16_t port) { return Machine::Current().PortIn(port); }
 
-void outp(uint16_t port, uint8_t value) {
-  Machine& machine = Machine::Current();
-  machine.Enter(false);
-  machine.NoteActivity();
-  machine.Out(port, value);
-}
+void outp(uint16_t port, uint8_t value) { Machine::Current().PortOut(port, value); }
 
 }  // namespace pc
