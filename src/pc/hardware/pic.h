@@ -16,9 +16,10 @@ class Pic {
   // Sets the level of an interrupt request line (IRQ 0 to 7).
   void SetRequest(int irq, bool level) {
     if (irq < 0 || irq > 7) return;
-    uint8_t bit = static_cast<uint8_t>(1u << irq);
-    irr_ = level ? irr_ | bit : irr_ & ~bit;
+    SetRequestBit(static_cast<uint8_t>(1u << irq), level);
   }
+  // The same for the line given as its bit in the request register.
+  void SetRequestBit(uint8_t bit, bool level) { irr_ = level ? irr_ | bit : irr_ & ~bit; }
 
   // True when some unmasked line is requested (it may still wait behind one in
   // service): the cheap test a pump point makes before looking for Pending.

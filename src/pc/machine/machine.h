@@ -175,7 +175,7 @@ class Machine final : public ServiceMachine {
     // Sending a byte changes nothing the line gives; programming the UART may.
     if ((port & 7) != 0) MarkDevicesChanged();
     uart->Write(port & 7, value);
-    pic_.SetRequest(kComIrqs[com], uart->InterruptRequest());
+    pic_.SetRequestBit(kComIrqBits[com], uart->InterruptRequest());
   }
 
   // The CPU's IN and OUT instructions: a pump point, then the port access. The
@@ -234,6 +234,7 @@ class Machine final : public ServiceMachine {
 
   static constexpr uint16_t kComBases[kComPorts] = {0x3F8, 0x2F8};
   static constexpr int kComIrqs[kComPorts] = {4, 3};
+  static constexpr uint8_t kComIrqBits[kComPorts] = {1u << kComIrqs[kCom1], 1u << kComIrqs[kCom2]};
   // The serial port whose eight registers hold the port address; -1 for none.
   static int ComAt(uint16_t port) {
     uint16_t base = port & ~uint16_t{7};
@@ -251,7 +252,7 @@ class Machine final : public ServiceMachine {
   // After any read of a UART's register: the wait on its CTS, its interrupt output.
   void NoteUartRead(int com, const Uart& uart) {
     if (uart.HoldsSendingBack()) portPolls_ = true;
-    pic_.SetRequest(kComIrqs[com], uart.InterruptRequest());
+    pic_.SetRequestBit(kComIrqBits[com], uart.InterruptRequest());
   }
   // The 8259's ports, a serial port without a UART, and the ports with nothing.
   uint8_t InElsewhere(uint16_t port);
