@@ -1,16 +1,15 @@
 // Reading ZORBELL.CFG into one value; the file is open only while it is read.
 #include "door/door_config.h"
 
-#include <cmath>
-
 #include "door/file_access.h"
 #include "door/drop_choice.h"
 #include "pc/services/dosfile.h"
+#include "text/basic_val.h"
 
 namespace {
 
 // Line 3: the number 1 (rounded) means PCBOARD.SYS, any other DOOR.SYS.
-int16_t PcbModeOf(double kind) { return std::round(kind) == 1.0 ? 1 : 0; }
+int16_t PcbModeOf(double kind) { return text::RoundHalfAway(kind) == 1.0 ? 1 : 0; }
 
 // The sixth item, which older files lack: "NONE" then.
 std::string OptionalItem(int handle) {

@@ -1,8 +1,6 @@
 // The conversions every drop-file reader applies to its fields.
 #include "door/drop_fields.h"
 
-#include <cmath>
-
 #include "text/ascii_case.h"
 #include "text/basic_val.h"
 #include "text/little_endian.h"
@@ -11,7 +9,7 @@ namespace {
 
 // A number rounded to the nearest integer and held within the field's range.
 int32_t Clamped(double value, double lo, double hi) {
-  double rounded = std::round(value);
+  double rounded = text::RoundHalfAway(value);
   if (!(rounded >= lo)) return static_cast<int32_t>(lo);  // also NaN
   if (rounded > hi) return static_cast<int32_t>(hi);
   return static_cast<int32_t>(rounded);

@@ -1,6 +1,7 @@
 // BASIC's VAL.
 #include "text/basic_val.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -31,6 +32,16 @@ double BasicVal(std::string_view text) {
     if (digits() == 0) number = mantissa;
   }
   return std::strtod(number.c_str(), nullptr);
+}
+
+double RoundHalfAway(double value) {
+  // From 2^52 on every double is whole; NaN and the infinities stay as they are.
+  if (!(value < 4503599627370496.0 && value > -4503599627370496.0)) return value;
+  double whole = static_cast<double>(static_cast<int64_t>(value));  // toward zero, exact here
+  double rest = value - whole;
+  if (rest >= 0.5) return whole + 1.0;
+  if (rest <= -0.5) return whole - 1.0;
+  return whole;
 }
 
 }  // namespace text
