@@ -83,16 +83,20 @@ void AnsiConsole::WriteText(VideoMemory& screen, uint8_t ch) {
       else
         screen.ScrollUp(1, 0, 0, kScreenRows - 1, kScreenCols - 1, Attribute());
       return;
-    case kTab:
+    case kTab: {
+      uint8_t attr = Attribute();
       do {
-        screen.Put(' ', Attribute());
-        screen.Advance(Attribute());
+        screen.Put(' ', attr);
+        screen.Advance(attr);
       } while (screen.col % kTabWidth != 0);
       return;
-    default:
-      screen.Put(ch, Attribute());
-      screen.Advance(Attribute());
+    }
+    default: {
+      uint8_t attr = Attribute();
+      screen.Put(ch, attr);
+      screen.Advance(attr);
       return;
+    }
   }
 }
 
