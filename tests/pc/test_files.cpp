@@ -283,6 +283,42 @@ TEST_F(DosFiles, ALockMakesASecondProcessWait) {
   EXPECT_EQ(machine.ReadFile("SHARED.DAT"), "parent;child");
 }
 
+// A name is matched in a directory that has not changed for a while, so that
+// its listing may be kept: what other programs do to the directory afterwards
+// is still seen at once.
+TEST_F(DosFiles, AListingKeptNeverHidesALaterChangeToItsDirectory) {
+  std::filesystem::create_directories(machine.Dir() + "/Drop");
+  machine.WriteFile("Drop/Door.Sys", "first\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));  // the directory settles
+  auto inChild = [](const std::function<void()>& change) {
+    pid_t child = fork();
+    if (child == 0) {
+      change();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  };
+  auto lineOf = [](const char* name) {
+    int h = pc::DosOpen(name, pc::DosAccess::Read, pc::DosShare::DenyNone);
+    std::string line = pc::DosLineInput(h);
+    pc::DosClose(h);
+    return line;
+  };
+  EXPECT_EQ(lineOf("DROP\\DOOR.SYS"), "first");
+  EXPECT_FALSE(pc::DosFileMayExist("DROP\\DOOR32.SYS"));
+  EXPECT_EQ(lineOf("drop\\door.sys"), "first");
+  inChild([&] { machine.WriteFile("Drop/door32.sys", "made later\r\n"); });
+  EXPECT_TRUE(pc::DosFileMayExist("DROP\\DOOR32.SYS"));
+  EXPECT_EQ(lineOf("DROP\\DOOR32.SYS"), "made later");
+  inChild([&] { std::filesystem::rename(machine.Dir() + "/Drop/Door.Sys", machine.Dir() + "/Drop/DOOR.sys"); });
+  EXPECT_EQ(lineOf("drop\\door.sys"), "first");
+  inChild([&] { std::filesystem::remove(machine.Dir() + "/Drop/DOOR.sys"); });
+  EXPECT_FALSE(pc::DosFileMayExist("DROP\\DOOR.SYS"));
+  EXPECT_EQ(ErrorOf([] { pc::DosOpen("drop\\door.sys", pc::DosAccess::Read, pc::DosShare::DenyNone); }),
+            pc::kErrFileNotFound);
+}
+
 TEST(DosDrives, DriveCAndTheWorkingDirectory) {
   pc::TestMachine machine;
   std::filesystem::create_directories(machine.Dir() + "/Doors/Zorb");
