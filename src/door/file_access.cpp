@@ -8,8 +8,7 @@
 int OpenIfPresent(std::string_view fileName, pc::DosShare share) {
   if (fileName.empty()) return -1;
   try {
-    if (!pc::DosFileMayExist(fileName)) return -1;
-    return pc::DosOpen(fileName, pc::DosAccess::Read, share);
+    return pc::DosOpenIfPresent(fileName, share);
   } catch (const pc::RuntimeError&) {
     return -1;
   }

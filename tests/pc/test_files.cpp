@@ -79,6 +79,27 @@ TEST_F(DosFiles, AFileMayExistUnlessTheHostSaysNoSuchFile) {
   EXPECT_THROW(pc::DosFileMayExist(""), pc::RuntimeError);
 }
 
+// An open of a file that may be missing: -1 wherever DosFileMayExist is false,
+// else what DosOpen does.
+TEST_F(DosFiles, AnOpenIfPresentOpensWhatIsThereAndIsMinusOneForWhatIsNot) {
+  std::filesystem::create_directories(machine.Dir() + "/Drop");
+  machine.WriteFile("Drop/door.sys", "found\r\n");
+  ASSERT_EQ(symlink("GONE.DAT", (machine.Dir() + "/DANGLING.DAT").c_str()), 0);
+  ASSERT_EQ(symlink("Drop/door.sys", (machine.Dir() + "/LINKED.SYS").c_str()), 0);
+  for (const char* name : {"DROP\\DOOR.SYS", "drop/Door.Sys", "LINKED.SYS"}) {
+    int h = pc::DosOpenIfPresent(name, pc::DosShare::DenyNone);
+    ASSERT_GE(h, 0) << name;
+    EXPECT_EQ(pc::DosLineInput(h), "found") << name;
+    pc::DosClose(h);
+  }
+  for (const char* name : {"DROP\\NONE.SYS", "NODIR\\DOOR.SYS", "DANGLING.DAT", "Drop/door.sys/X"}) {
+    EXPECT_EQ(pc::DosOpenIfPresent(name, pc::DosShare::DenyNone), -1) << name;
+    EXPECT_FALSE(pc::DosFileMayExist(name)) << name;
+  }
+  EXPECT_EQ(ErrorOf([] { pc::DosOpenIfPresent("DROP", pc::DosShare::DenyNone); }), pc::kErrPathFileAccess);
+  EXPECT_EQ(ErrorOf([] { pc::DosOpenIfPresent("", pc::DosShare::DenyNone); }), pc::kErrBadFileName);
+}
+
 TEST_F(DosFiles, AnExactNameIsPreferredToOneThatDiffersInCase) {
   machine.WriteFile("SCORE.DAT", "upper");
   machine.WriteFile("score.dat", "lower");

@@ -293,15 +293,30 @@ int DosOpen(std::string_view name, DosAccess access, DosShare /*share*/) {
   RaiseError(kErrBadFileMode);
 }
 
-// What resolving the name saw answers for all but a symbolic link, which is
-// followed here.
-bool DosFileMayExist(std::string_view name) {
-  HostPathLook look;
-  std::string path = PathFor(name, look);
+namespace {
+
+// Whether a file may be at the path resolved: what resolving it saw answers for
+// all but a symbolic link, which is followed here.
+bool MayExist(const std::string& path, const HostPathLook& look) {
   if (look.looked && look.error == 0 && !S_ISLNK(look.status.st_mode)) return true;
   if (look.looked && (look.error == ENOENT || look.error == ENOTDIR)) return false;
   struct stat st {};
   return stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+}  // namespace
+
+bool DosFileMayExist(std::string_view name) {
+  HostPathLook look;
+  std::string path = PathFor(name, look);
+  return MayExist(path, look);
+}
+
+int DosOpenIfPresent(std::string_view name, DosShare /*share*/) {
+  HostPathLook look;
+  std::string path = PathFor(name, look);
+  if (!MayExist(path, look)) return -1;
+  return OpenPath(path, O_RDONLY, DosAccess::Read);
 }
 
 int DosCreate(std::string_view name) {
