@@ -71,8 +71,8 @@ DropCall Door32Call(int h) {
 // are not in the file and keep their start values (empty, 0).
 DropFileRead ReadDoor32Sys(const DropFileSource& source) {
   std::string name = DropFileName(source, "DOOR32.SYS");
-  if (FileMissing(name)) return DropFileRead::Failed("DOOR32.SYS", ReadCause::kMissing);
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(source.Known.NodeNumber));
+  int handle = OpenIfPresent(name, DropFileShare(source.Known.NodeNumber));
+  if (handle < 0) return DropFileRead::Failed("DOOR32.SYS", ReadCause::kMissing);
   DropCall read = Door32Call(handle);
   pc::DosClose(handle);
   read.call.SysopName = kSysopName;

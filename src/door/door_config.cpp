@@ -29,9 +29,8 @@ DoorConfig ConfigLines(int handle) {
   return config;
 }
 
-// The file's lines, the file closed also when a line is missing.
-DoorConfig ConfigFile(std::string_view fileName) {
-  int handle = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
+// The lines of the file open under handle, which is closed also when a line is missing.
+DoorConfig ConfigFile(int handle) {
   DoorConfig config;
   try {
     config = ConfigLines(handle);
@@ -46,11 +45,12 @@ DoorConfig ConfigFile(std::string_view fileName) {
 }  // namespace
 
 ReadResult<DoorConfig> ReadDoorConfig(std::string_view fileName) {
-  if (FileMissing(fileName)) {
+  int handle = OpenIfPresent(fileName, pc::DosShare::DenyNone);
+  if (handle < 0) {
     return ReadResult<DoorConfig>::Failed(std::string(fileName), ReadCause::kMissing,
                                           std::string(fileName) + ": not found or not readable in the door's directory");
   }
-  DoorConfig config = ConfigFile(fileName);
+  DoorConfig config = ConfigFile(handle);
   TakeGivenDropFile(config);
   return ReadResult<DoorConfig>::Read(config);
 }

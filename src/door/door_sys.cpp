@@ -61,8 +61,8 @@ CallData DoorSysCall(int h) {
 
 DropFileRead ReadDoorSys(const DropFileSource& source) {
   std::string name = DropFileName(source, "DOOR.SYS");
-  if (FileMissing(name)) return DropFileRead::Failed("DOOR.SYS", ReadCause::kMissing);
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(source.Known.NodeNumber));
+  int handle = OpenIfPresent(name, DropFileShare(source.Known.NodeNumber));
+  if (handle < 0) return DropFileRead::Failed("DOOR.SYS", ReadCause::kMissing);
   CallData call = DoorSysCall(handle);
   pc::DosClose(handle);
   FinishFirstName(call, WithoutFinalNul(call.SysopName));

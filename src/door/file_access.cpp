@@ -5,14 +5,18 @@
 #include "pc/services/dosfile.h"
 #include "pc/services/program.h"
 
-int16_t FileMissing(std::string_view fileName) {
-  if (fileName.empty()) return 1;
+int OpenIfPresent(std::string_view fileName, pc::DosShare share) {
+  if (fileName.empty()) return -1;
   try {
-    if (!pc::DosFileMayExist(fileName)) return 1;
-    int handle = pc::DosOpen(fileName, pc::DosAccess::Read, pc::DosShare::DenyNone);
-    pc::DosClose(handle);
-    return 0;
+    return pc::DosOpenIfPresent(fileName, share);
   } catch (const pc::RuntimeError&) {
-    return 1;
+    return -1;
   }
+}
+
+int16_t FileMissing(std::string_view fileName) {
+  int handle = OpenIfPresent(fileName, pc::DosShare::DenyNone);
+  if (handle < 0) return 1;
+  pc::DosClose(handle);
+  return 0;
 }

@@ -52,8 +52,8 @@ CallData PcboardDatLines(int handle) {
 // file, like a text drop file that ends too soon.
 ReadResult<CallData> ReadPcbSys(const DropFileSource& source) {
   std::string name = DropFileName(source, "PCBOARD.SYS");
-  if (FileMissing(name)) return ReadResult<CallData>::Failed("PCBOARD.SYS", ReadCause::kMissing);
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(source.Known.NodeNumber));
+  int handle = OpenIfPresent(name, DropFileShare(source.Known.NodeNumber));
+  if (handle < 0) return ReadResult<CallData>::Failed("PCBOARD.SYS", ReadCause::kMissing);
   std::string record(kRecordLength, '\0');
   int got = pc::DosRead(handle, record.data(), kRecordLength);
   pc::DosClose(handle);
@@ -75,8 +75,8 @@ DropFileRead ReadPcboardSys(const DropFileSource& source) {
 
 ReadResult<CallData> ReadPcboardDat(const std::string& dropPath) {
   std::string name = dropPath + "\\PCBOARD.DAT";
-  if (FileMissing(name)) return ReadResult<CallData>::Failed("PCBOARD.DAT", ReadCause::kMissing, name + ": not found");
-  int handle = pc::DosOpen(name, pc::DosAccess::Read, DropFileShare(0));
+  int handle = OpenIfPresent(name, DropFileShare(0));
+  if (handle < 0) return ReadResult<CallData>::Failed("PCBOARD.DAT", ReadCause::kMissing, name + ": not found");
   std::string version = pc::DosLineInput(handle);
   if (version.find("14") == std::string::npos) {
     pc::DosClose(handle);

@@ -40,12 +40,19 @@ void NoteMissingScreen(const std::string& name) {
   pc::NoteForSysop(text);
 }
 
-std::string ChosenName(std::string_view name) {
-  std::string colour = std::string(name) + "G";
-  if (DoorSession.AnsiMode != 1) return std::string(name);
-  if (FileMissing(colour) == 0) return colour;
-  NoteMissingScreen(colour);
-  return std::string(name);
+// The screen file opened for reading: in ANSI mode its colour version (the
+// name and a G) when that is there, else the plain one; -1 when the one chosen
+// is missing. Each file found missing is noted.
+int OpenChosenScreen(std::string_view name, pc::DosShare share) {
+  if (DoorSession.AnsiMode == 1) {
+    std::string colour = std::string(name) + "G";
+    int handle = OpenIfPresent(colour, share);
+    if (handle >= 0) return handle;
+    NoteMissingScreen(colour);
+  }
+  int handle = OpenIfPresent(name, share);
+  if (handle < 0) NoteMissingScreen(std::string(name));
+  return handle;
 }
 
 // The first piece of the file may carry a paging marker and a clear sequence.
@@ -137,17 +144,13 @@ void ShowBlocks(Display& d) {
 void ShowFile(std::string_view name) {
   Display d;
   d.savedLocal = DoorSession.LocalMode;
-  std::string fileName = ChosenName(name);
-  if (FileMissing(fileName)) {
-    NoteMissingScreen(fileName);
-    return;
-  }
+  pc::DosShare share =
+      DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone : pc::DosShare::Compatibility;
+  d.handle = OpenChosenScreen(name, share);
+  if (d.handle < 0) return;
 
   DoorNewLine(1);
   UpdateStatusClock();
-  pc::DosShare share =
-      DoorSession.NodeNumber != 0 ? pc::DosShare::DenyNone : pc::DosShare::Compatibility;
-  d.handle = pc::DosOpen(fileName, pc::DosAccess::Read, share);
   int32_t length = pc::DosFileLength(d.handle);
   d.blockCount = length / kBlock;
   d.lastLength = length - kBlock * d.blockCount;

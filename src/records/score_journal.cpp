@@ -136,8 +136,8 @@ void RollScoreJournalForward(int scoreHandle, const std::string& scoreFileName) 
   std::string name = ScoreJournalName(scoreFileName);
   int journal;
   try {
-    if (!pc::DosFileMayExist(name)) return;
-    journal = pc::DosOpen(name, pc::DosAccess::Read, pc::DosShare::DenyNone);
+    journal = pc::DosOpenIfPresent(name, pc::DosShare::DenyNone);
+    if (journal < 0) return;
   } catch (const pc::RuntimeError& error) {
     if (error.number == pc::kErrFileNotFound) return;
     throw;

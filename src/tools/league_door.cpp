@@ -85,7 +85,9 @@ DoorLeague current;
 // ZORLEAG.CFG in the door's directory, when there is one that makes this board a
 // member: a board's own, or a door server's that names the board in BOARDS.
 void MemberLeague(DoorLeague& door) {
-  std::string path = pc::ResolveHostPath(pc::HostNameFor(kConfigFile));
+  pc::HostPathLook look;
+  std::string path = pc::ResolveHostPath(pc::HostNameFor(kConfigFile), look);
+  if (look.looked && look.error != 0) return;  // what access would find missing too
   if (access(path.c_str(), F_OK) != 0) return;
   size_t slash = path.rfind('/');
   door.dir = slash == std::string::npos ? "." : path.substr(0, slash);

@@ -79,6 +79,27 @@ TEST_F(DosFiles, AFileMayExistUnlessTheHostSaysNoSuchFile) {
   EXPECT_THROW(pc::DosFileMayExist(""), pc::RuntimeError);
 }
 
+// An open of a file that may be missing: -1 wherever DosFileMayExist is false,
+// else what DosOpen does.
+TEST_F(DosFiles, AnOpenIfPresentOpensWhatIsThereAndIsMinusOneForWhatIsNot) {
+  std::filesystem::create_directories(machine.Dir() + "/Drop");
+  machine.WriteFile("Drop/door.sys", "found\r\n");
+  ASSERT_EQ(symlink("GONE.DAT", (machine.Dir() + "/DANGLING.DAT").c_str()), 0);
+  ASSERT_EQ(symlink("Drop/door.sys", (machine.Dir() + "/LINKED.SYS").c_str()), 0);
+  for (const char* name : {"DROP\\DOOR.SYS", "drop/Door.Sys", "LINKED.SYS"}) {
+    int h = pc::DosOpenIfPresent(name, pc::DosShare::DenyNone);
+    ASSERT_GE(h, 0) << name;
+    EXPECT_EQ(pc::DosLineInput(h), "found") << name;
+    pc::DosClose(h);
+  }
+  for (const char* name : {"DROP\\NONE.SYS", "NODIR\\DOOR.SYS", "DANGLING.DAT", "Drop/door.sys/X"}) {
+    EXPECT_EQ(pc::DosOpenIfPresent(name, pc::DosShare::DenyNone), -1) << name;
+    EXPECT_FALSE(pc::DosFileMayExist(name)) << name;
+  }
+  EXPECT_EQ(ErrorOf([] { pc::DosOpenIfPresent("DROP", pc::DosShare::DenyNone); }), pc::kErrPathFileAccess);
+  EXPECT_EQ(ErrorOf([] { pc::DosOpenIfPresent("", pc::DosShare::DenyNone); }), pc::kErrBadFileName);
+}
+
 TEST_F(DosFiles, AnExactNameIsPreferredToOneThatDiffersInCase) {
   machine.WriteFile("SCORE.DAT", "upper");
   machine.WriteFile("score.dat", "lower");
@@ -281,6 +302,42 @@ TEST_F(DosFiles, ALockMakesASecondProcessWait) {
   close(ready[1]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(machine.ReadFile("SHARED.DAT"), "parent;child");
+}
+
+// A name is matched in a directory that has not changed for a while, so that
+// its listing may be kept: what other programs do to the directory afterwards
+// is still seen at once.
+TEST_F(DosFiles, AListingKeptNeverHidesALaterChangeToItsDirectory) {
+  std::filesystem::create_directories(machine.Dir() + "/Drop");
+  machine.WriteFile("Drop/Door.Sys", "first\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));  // the directory settles
+  auto inChild = [](const std::function<void()>& change) {
+    pid_t child = fork();
+    if (child == 0) {
+      change();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  };
+  auto lineOf = [](const char* name) {
+    int h = pc::DosOpen(name, pc::DosAccess::Read, pc::DosShare::DenyNone);
+    std::string line = pc::DosLineInput(h);
+    pc::DosClose(h);
+    return line;
+  };
+  EXPECT_EQ(lineOf("DROP\\DOOR.SYS"), "first");
+  EXPECT_FALSE(pc::DosFileMayExist("DROP\\DOOR32.SYS"));
+  EXPECT_EQ(lineOf("drop\\door.sys"), "first");
+  inChild([&] { machine.WriteFile("Drop/door32.sys", "made later\r\n"); });
+  EXPECT_TRUE(pc::DosFileMayExist("DROP\\DOOR32.SYS"));
+  EXPECT_EQ(lineOf("DROP\\DOOR32.SYS"), "made later");
+  inChild([&] { std::filesystem::rename(machine.Dir() + "/Drop/Door.Sys", machine.Dir() + "/Drop/DOOR.sys"); });
+  EXPECT_EQ(lineOf("drop\\door.sys"), "first");
+  inChild([&] { std::filesystem::remove(machine.Dir() + "/Drop/DOOR.sys"); });
+  EXPECT_FALSE(pc::DosFileMayExist("DROP\\DOOR.SYS"));
+  EXPECT_EQ(ErrorOf([] { pc::DosOpen("drop\\door.sys", pc::DosAccess::Read, pc::DosShare::DenyNone); }),
+            pc::kErrFileNotFound);
 }
 
 TEST(DosDrives, DriveCAndTheWorkingDirectory) {

@@ -50,7 +50,7 @@ std::string Join(const std::string& directory, const std::string& name) {
 // (a directory that cannot be read is noted for the sysop).
 std::string FindIgnoringCase(const std::string& directory, const std::string& name) {
   std::string found;
-  for (const std::string& entry : DirectoryNamesNotingFailure(directory)) {
+  for (const std::string& entry : RecentDirectoryNamesNotingFailure(directory)) {
     if (strcasecmp(entry.c_str(), name.c_str()) != 0) continue;
     if (found.empty() || entry < found) found = entry;
   }
@@ -120,19 +120,37 @@ std::string HostWorkingDirectory() {
 }
 
 std::string ResolveHostPath(const std::string& hostName) {
-  if (hostName.empty() || Exists(hostName)) return hostName;
+  HostPathLook look;
+  return ResolveHostPath(hostName, look);
+}
+
+// The whole name is looked at first; while every part before the last is taken
+// as given, the last one's look is that one.
+std::string ResolveHostPath(const std::string& hostName, HostPathLook& look) {
+  look = HostPathLook{};
+  if (hostName.empty()) return hostName;
+  look.looked = true;
+  if (lstat(hostName.c_str(), &look.status) == 0) return hostName;
+  look.error = errno;
   bool absolute = hostName.front() == '/';
+  bool trailingSlash = hostName.back() == '/';
   std::string path = absolute ? "/" : "";
-  for (const std::string& part : SplitParts(hostName)) {
+  std::vector<std::string> parts = SplitParts(hostName);
+  bool asGiven = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
     std::string exact = Join(path, part);
-    if (part == "." || part == ".." || Exists(exact)) {
+    bool lookedAt = asGiven && !trailingSlash && i + 1 == parts.size();
+    if (part == "." || part == ".." || (!lookedAt && Exists(exact))) {
       path = exact;
       continue;
     }
     std::string match = FindIgnoringCase(path, part);
+    if (!match.empty()) asGiven = false;
     path = match.empty() ? exact : Join(path, match);
   }
-  if (hostName.back() == '/' && !path.empty() && path.back() != '/') path += '/';
+  if (trailingSlash && !path.empty() && path.back() != '/') path += '/';
+  if (!asGiven) look = HostPathLook{};
   return path;
 }
 

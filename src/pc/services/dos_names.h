@@ -4,6 +4,8 @@
 // case-insensitively when the exact name is absent.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,18 @@ std::string HostWorkingDirectory();
 // The existing host path that matches, part by part; parts with no match are kept
 // as given, so that opening the result reports what is missing.
 std::string ResolveHostPath(const std::string& hostName);
+
+// What resolving a name saw of the path it gave, by a look (lstat) at that very
+// path: whether it was found (error 0) with its status, or why not. Not looked
+// when a part of the path was matched in another case.
+struct HostPathLook {
+  bool looked = false;
+  int error = 0;
+  struct stat status {};
+};
+
+// The same, telling what it saw of the path.
+std::string ResolveHostPath(const std::string& hostName, HostPathLook& look);
 
 // Whether the directory that would hold the path exists.
 bool ParentDirectoryExists(const std::string& hostPath);

@@ -37,6 +37,7 @@ struct OpenFile {
   bool awaitingLock = false;  // its lock is held elsewhere: nothing is written yet
   DosAccess access = DosAccess::Read;
   std::string path;
+  mode_t type = 0;  // the file's type, seen when it was opened (0: not seen)
   std::vector<uint8_t> readAhead;  // text read from the file but not yet taken
   size_t next = 0;
 };
@@ -123,10 +124,15 @@ int WriteErrorNumber(int error) {
 }
 
 // The host path for a DOS name; error 52 when the name can never be valid.
-std::string PathFor(std::string_view dosName) {
+std::string PathFor(std::string_view dosName, HostPathLook& look) {
   std::string name = HostNameFor(dosName);
   if (name.empty()) RaiseError(kErrBadFileName);
-  return ResolveHostPath(name);
+  return ResolveHostPath(name, look);
+}
+
+std::string PathFor(std::string_view dosName) {
+  HostPathLook look;
+  return PathFor(dosName, look);
 }
 
 int NewHandle() {
@@ -140,11 +146,12 @@ int NewHandle() {
 }
 
 // Gives an open descriptor its DOS handle.
-void Register(int handle, int fd, const std::string& path, DosAccess access) {
+void Register(int handle, int fd, const std::string& path, DosAccess access, mode_t type = 0) {
   OpenFile file;
   file.fd = fd;
   file.access = access;
   file.path = path;
+  file.type = type;
   Files()[handle] = std::move(file);
 }
 
@@ -181,11 +188,12 @@ int OpenPath(const std::string& path, int flags, DosAccess access) {
   int handle = NewHandle();
   int fd = OpenDescriptor(path, flags, access);
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  bool seen = fstat(fd, &st) == 0;
+  if (seen && S_ISDIR(st.st_mode)) {
     close(fd);
     RaiseFileError(kErrPathFileAccess, path, EISDIR);
   }
-  Register(handle, fd, path, access);
+  Register(handle, fd, path, access, seen ? st.st_mode & S_IFMT : 0);
   return handle;
 }
 
@@ -285,10 +293,30 @@ int DosOpen(std::string_view name, DosAccess access, DosShare /*share*/) {
   RaiseError(kErrBadFileMode);
 }
 
-bool DosFileMayExist(std::string_view name) {
-  std::string path = PathFor(name);
+namespace {
+
+// Whether a file may be at the path resolved: what resolving it saw answers for
+// all but a symbolic link, which is followed here.
+bool MayExist(const std::string& path, const HostPathLook& look) {
+  if (look.looked && look.error == 0 && !S_ISLNK(look.status.st_mode)) return true;
+  if (look.looked && (look.error == ENOENT || look.error == ENOTDIR)) return false;
   struct stat st {};
   return stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+}  // namespace
+
+bool DosFileMayExist(std::string_view name) {
+  HostPathLook look;
+  std::string path = PathFor(name, look);
+  return MayExist(path, look);
+}
+
+int DosOpenIfPresent(std::string_view name, DosShare /*share*/) {
+  HostPathLook look;
+  std::string path = PathFor(name, look);
+  if (!MayExist(path, look)) return -1;
+  return OpenPath(path, O_RDONLY, DosAccess::Read);
 }
 
 int DosCreate(std::string_view name) {
@@ -619,9 +647,12 @@ void HostFileAppend(const std::string& path, std::string_view text) {
   if (error != 0) RaiseFileError(WriteErrorNumber(error), place.Path(), error);
 }
 
+// An open file's type never changes: the one seen at its opening stands.
 bool DosIsDevice(int handle) {
+  OpenFile& file = FileOf(handle);
+  if (file.type != 0) return file.type != S_IFREG;
   struct stat st {};
-  if (fstat(FileOf(handle).fd, &st) != 0) RaiseError(kErrDeviceIo);
+  if (fstat(file.fd, &st) != 0) RaiseError(kErrDeviceIo);
   return !S_ISREG(st.st_mode);
 }
 

@@ -28,6 +28,10 @@ int DosOpen(std::string_view name, DosAccess access, DosShare share);
 // to fail without raising and handling "file not found". Error: 52 bad name.
 bool DosFileMayExist(std::string_view name);
 
+// Opens an existing file for reading as DosOpen does, the name resolved once;
+// -1 where DosFileMayExist would be false. Errors as DosOpen's.
+int DosOpenIfPresent(std::string_view name, DosShare share);
+
 // Creates (or truncates) a file for writing; returns a handle.
 int DosCreate(std::string_view name);
 

@@ -21,4 +21,13 @@ std::vector<std::string> DirectoryNamesNotingFailure(const std::string& director
 // The same for a directory already open (shown as shown in the note).
 std::vector<std::string> DirectoryNamesNotingFailure(int directory, const std::string& shown);
 
+// The names DirectoryNamesNotingFailure gives, taken from the last listing read
+// when a fresh look at the directory shows that reading it again would give the
+// same: it is the same directory, its times are those it had before that
+// reading, and it had last changed clearly before it (by the file system's
+// clock, which lags behind and may count whole seconds only), so that any
+// change since has moved its times. A directory on a network file system, whose
+// times may be old, is always read.
+std::vector<std::string> RecentDirectoryNamesNotingFailure(const std::string& directory);
+
 }  // namespace pc

@@ -6,7 +6,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "pc/services/dos_names.h"
+#include "pc/services/host_file_system.h"
 #include "pc/services/host_unique_files.h"
 
 namespace pc {
@@ -72,26 +72,6 @@ bool KernelFreesDeadClaims() {
   void* head = nullptr;
   size_t length = 0;
   return syscall(SYS_get_robust_list, 0, &head, &length) == 0 && head != nullptr;
-}
-
-// File systems shared between machines: a mapping of their files is not.
-bool OnNetworkFileSystem(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return true;
-  switch (static_cast<uint32_t>(fs.f_type)) {
-    case 0x6969:      // NFS
-    case 0x517B:      // SMB
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x65735546:  // FUSE
-    case 0x01021997:  // 9P
-    case 0x00C36400:  // Ceph
-    case 0x5346414F:  // AFS
-    case 0x73757245:  // Coda
-      return true;
-    default:
-      return false;
-  }
 }
 
 // Holds or gives up the lock of the map's header, which guards setting slots

@@ -1,0 +1,28 @@
+#include "pc/services/host_file_system.h"
+
+#include <sys/vfs.h>
+
+#include <cstdint>
+
+namespace pc {
+
+bool OnNetworkFileSystem(int fd) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return true;
+  switch (static_cast<uint32_t>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x73757245:  // Coda
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace pc
