@@ -105,8 +105,10 @@ namespace {
 
 // How long before a listing is read the directory must have last changed for
 // the listing to be kept: far more than the coarse clock the file system takes
-// its times from lags behind, and than the two seconds a FAT time is cut to,
+// its times from lags behind (a tick, on the file systems whose times come
+// from this kernel), and than the two seconds a FAT time is cut to elsewhere,
 // so that any change after the reading gives the directory another time.
+constexpr int64_t kSettledOnThisKernelNanoseconds = 100'000'000;
 constexpr int64_t kSettledNanoseconds = 3'000'000'000;
 // How far the system clock may have been set since the reading: a clock set
 // back further could give a later change the time the directory had.
@@ -183,8 +185,10 @@ bool ReadAndKeepNames(const std::string& directory, std::vector<std::string>& na
   DIR* dir = OpenDirectory(directory, reason);
   if (!dir) return false;
   struct stat st {};
-  bool settled = fstat(dirfd(dir), &st) == 0 && Nanoseconds(st.st_ctim) < Nanoseconds(now) - kSettledNanoseconds &&
-                 Nanoseconds(st.st_mtim) < Nanoseconds(now) - kSettledNanoseconds && !OnNetworkFileSystem(dirfd(dir));
+  int64_t settledBefore =
+      Nanoseconds(now) - (TimesFromThisKernel(dirfd(dir)) ? kSettledOnThisKernelNanoseconds : kSettledNanoseconds);
+  bool settled = fstat(dirfd(dir), &st) == 0 && Nanoseconds(st.st_ctim) < settledBefore &&
+                 Nanoseconds(st.st_mtim) < settledBefore && !OnNetworkFileSystem(dirfd(dir));
   if (!ReadOpenDirectory(dir, directory, names, reason)) return false;
   if (settled) Keep(KeptListing{directory, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, clockSetting, names});
   return true;

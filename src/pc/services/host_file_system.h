@@ -9,4 +9,11 @@ namespace pc {
 // shared and what a look at them showed may already be old.
 bool OnNetworkFileSystem(int fd);
 
+// True when the open file lies on one of the Linux file systems whose times
+// come from this kernel's clock at its own resolution, a tick at most (ext2 to
+// ext4, XFS, Btrfs, F2FS, tmpfs): a change made a tenth of a second after a
+// look gives the file another time. False for anything else, FAT among them,
+// whose times are cut to two seconds.
+bool TimesFromThisKernel(int fd);
+
 }  // namespace pc
