@@ -1,5 +1,6 @@
 // DOS files on the host: names, errors, locking and BASIC's sequential input.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "pc/services/dos.h"
 #include "pc/services/dosfile.h"
+#include "pc/services/host_file_system.h"
 #include "pc/services/program.h"
 #include "support/test_machine.h"
 
@@ -307,10 +309,12 @@ TEST_F(DosFiles, ALockMakesASecondProcessWait) {
 // A name is matched in a directory that has not changed for a while, so that
 // its listing may be kept: what other programs do to the directory afterwards
 // is still seen at once.
-TEST_F(DosFiles, AListingKeptNeverHidesALaterChangeToItsDirectory) {
+// Lists Drop after it has been still for the time given, then changes it from
+// another process right after each look: every change is seen.
+void ExpectAKeptListingToHideNoLaterChange(pc::TestMachine& machine, std::chrono::milliseconds still) {
   std::filesystem::create_directories(machine.Dir() + "/Drop");
   machine.WriteFile("Drop/Door.Sys", "first\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(3200));  // the directory settles
+  std::this_thread::sleep_for(still);  // the directory settles
   auto inChild = [](const std::function<void()>& change) {
     pid_t child = fork();
     if (child == 0) {
@@ -338,6 +342,20 @@ TEST_F(DosFiles, AListingKeptNeverHidesALaterChangeToItsDirectory) {
   EXPECT_FALSE(pc::DosFileMayExist("DROP\\DOOR.SYS"));
   EXPECT_EQ(ErrorOf([] { pc::DosOpen("drop\\door.sys", pc::DosAccess::Read, pc::DosShare::DenyNone); }),
             pc::kErrFileNotFound);
+}
+
+TEST_F(DosFiles, AListingKeptNeverHidesALaterChangeToItsDirectory) {
+  ExpectAKeptListingToHideNoLaterChange(machine, std::chrono::milliseconds(3200));
+}
+
+// On a file system whose times come from this kernel a listing is kept sooner.
+TEST_F(DosFiles, AListingKeptSoonOnThisKernelsFileSystemsHidesNoChangeEither) {
+  int fd = open(machine.Dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  bool thisKernels = pc::TimesFromThisKernel(fd);
+  close(fd);
+  if (!thisKernels) GTEST_SKIP() << "the test directory's file system keeps times of its own";
+  ExpectAKeptListingToHideNoLaterChange(machine, std::chrono::milliseconds(150));
 }
 
 TEST(DosDrives, DriveCAndTheWorkingDirectory) {
