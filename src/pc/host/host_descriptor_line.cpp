@@ -78,11 +78,26 @@ void DescriptorLine::UseRawMode(int fd) {
   if (MakeTerminalRaw(fd, saved)) savedTerminals_.push_back(saved);
 }
 
+void DescriptorLine::TakeWaitEvents(short revents) {
+  if (revents == 0) {
+    MarkWaitFound(WaitFound::kQuiet);
+  } else if (revents == POLLIN) {
+    MarkWaitFound(WaitFound::kReadable);
+  } else {
+    waitFound_ = WaitFound::kNothing;  // a hang-up or an error: the read looks for itself
+  }
+}
+
 int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
   FlushIfStale();
   quiet_ = false;
+  WaitFound found = TakeWaitFound();
   if (hungUp_ || max <= 0) return 0;
-  if (!nonBlocking_) {
+  if (found == WaitFound::kQuiet) {
+    MarkQuiet();
+    return 0;
+  }
+  if (!nonBlocking_ && found != WaitFound::kReadable) {
     pollfd p{readFd_, POLLIN, 0};
     if (poll(&p, 1, 0) == 0) MarkQuiet();
     if (p.revents == 0) return 0;
@@ -96,7 +111,12 @@ int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
     }
   }
   ssize_t n = read(readFd_, buffer, static_cast<size_t>(max));
-  if (n > 0) return static_cast<int>(n);
+  if (n > 0) {
+    // The wait saw bytes with no hang-up behind them; a read that did not fill
+    // the buffer took them all, so the next read of this look finds it quiet.
+    if (found == WaitFound::kReadable && n < max) MarkWaitFound(WaitFound::kQuiet);
+    return static_cast<int>(n);
+  }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) MarkQuiet();
   if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) HangUp();
   return 0;

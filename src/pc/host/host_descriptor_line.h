@@ -38,6 +38,12 @@ class DescriptorLine : public Line {
   bool CarrierDetect() override;
   bool ClearToSend() override;
   int WaitDescriptor() const override { return readFd_; }
+  bool HangUpEndsWait() const override { return true; }
+  // A wait that found bytes and no hang-up lets the next read go without a
+  // look first, and a short read then counts as having taken them all; a wait
+  // that found nothing answers the next read. Each answer serves once, and
+  // only just after the wait.
+  void TakeWaitEvents(short revents) override;
   void Release() override;
   // "peer.address": the far side's IPv4 or IPv6 address when the descriptor is
   // an IP socket, empty otherwise.
@@ -78,6 +84,19 @@ class DescriptorLine : public Line {
     quietSince_ = Clock::now();
   }
 
+  // What the last wait found, for the read straight after it.
+  enum class WaitFound { kNothing, kQuiet, kReadable };
+  WaitFound TakeWaitFound() {
+    if (waitFound_ == WaitFound::kNothing) return WaitFound::kNothing;
+    WaitFound found = Clock::now() - waitFoundAt_ < kQuietFor ? waitFound_ : WaitFound::kNothing;
+    waitFound_ = WaitFound::kNothing;
+    return found;
+  }
+  void MarkWaitFound(WaitFound found) {
+    waitFound_ = found;
+    waitFoundAt_ = Clock::now();
+  }
+
   static constexpr auto kQuietFor = std::chrono::microseconds(200);
 
   bool ownsDescriptors_;
@@ -88,6 +107,8 @@ class DescriptorLine : public Line {
   Clock::time_point pendingSince_;
   bool quiet_ = false;
   Clock::time_point quietSince_;
+  WaitFound waitFound_ = WaitFound::kNothing;
+  Clock::time_point waitFoundAt_;
   std::vector<SavedTerminal> savedTerminals_;
   std::string peerAddress_;
 };
