@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,11 @@ constexpr size_t kWriteChunk = 4096;
 constexpr size_t kBytesPerStaleCheck = 16;
 
 bool DescriptorOpen(int fd) { return fd >= 0; }
+
+bool IsSocket(int fd) {
+  struct stat st;
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 // The IPv4 address inside an IPv4-mapped IPv6 one (::ffff:192.0.2.7), as a
 // dual-stack listener reports an IPv4 caller.
@@ -59,6 +65,7 @@ DescriptorLine::DescriptorLine(int readFd, int writeFd, bool ownsDescriptors, bo
       writeFd_(writeFd),
       ownsDescriptors_(ownsDescriptors),
       nonBlocking_(nonBlocking),
+      writesSocket_(IsSocket(writeFd)),
       peerAddress_(PeerAddress(readFd)) {}
 
 LineFacts DescriptorLine::Facts() const { return {{"peer.address", peerAddress_}}; }
@@ -182,20 +189,32 @@ void DescriptorLine::HangUp() {
   out_.clear();
 }
 
+// A blocking descriptor is looked at before each write, so that a full one
+// never holds the program; a socket's send and a non-blocking descriptor's
+// write never wait, so they are tried first and look only when they find no room.
 void DescriptorLine::FlushFor(int timeoutMs) {
+  bool looksFirst = !nonBlocking_ && !writesSocket_;
   while (!out_.empty() && !hungUp_) {
-    if (!WaitWritable(timeoutMs)) return;
-    ssize_t n = write(writeFd_, out_.data(), std::min(out_.size(), kWriteChunk));
+    if (looksFirst && !WaitWritable(timeoutMs)) return;
+    ssize_t n = WriteSome(std::min(out_.size(), kWriteChunk));
     if (n > 0) {
       out_.erase(out_.begin(), out_.begin() + n);
       continue;
     }
     if (n < 0 && errno == EINTR) return;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!looksFirst && !WaitWritable(timeoutMs)) return;
+      continue;
+    }
     HangUp();  // EPIPE, EIO, ECONNRESET: the far side is gone
   }
   if (!out_.empty()) return;
   pendingSince_ = Clock::now();
+}
+
+ssize_t DescriptorLine::WriteSome(size_t count) {
+  if (writesSocket_) return send(writeFd_, out_.data(), count, MSG_DONTWAIT | MSG_NOSIGNAL);
+  return write(writeFd_, out_.data(), count);
 }
 
 void DescriptorLine::FlushIfStale() {

@@ -6,6 +6,8 @@
 // sending. Only Flush and a full buffer wait for a full descriptor.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -71,6 +73,8 @@ class DescriptorLine : public Line {
 
   void FlushIfStale();
   bool WaitWritable(int timeoutMs);
+  // Writes up to count buffered bytes; a socket's send never waits for room.
+  ssize_t WriteSome(size_t count);
   // A read that found readFd_ quiet (no byte, no hang-up) answers the carrier
   // question that comes straight after it, as the line stack asks both at each
   // look: one system call, not two. It answers once, and only just after.
@@ -101,6 +105,7 @@ class DescriptorLine : public Line {
 
   bool ownsDescriptors_;
   bool nonBlocking_;
+  bool writesSocket_;
   bool hungUp_ = false;
   bool released_ = false;
   std::vector<uint8_t> out_;
