@@ -322,6 +322,18 @@ TEST(LineStackOnTheHost, AWaitsAnswerHidesNoHangUp) {
   }
 }
 
+// A caller who stopped reading is found gone as the door pushes its bytes out
+// before it sleeps, and the sleep already counts the carrier as lost.
+TEST(LineStackOnTheHost, AHangUpFoundWhilePushingOutIsSeenBeforeTheSleep) {
+  HostedLine line(kKinds[0], {});
+  line.Watch();
+  shutdown(line.endpoint.caller, SHUT_RD);
+  line.machine.Out(kCom1Data, 'x');
+  line.SleepAtMost(1);
+  line.IdleMs();
+  EXPECT_FALSE(line.stack->WantsInput());
+}
+
 // A wait that found nothing answers one look; the hang-up after it shows at the
 // look after that.
 TEST(LineStackOnTheHost, AQuietWaitAnswersOneLookOnly) {

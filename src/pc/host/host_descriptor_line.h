@@ -40,7 +40,9 @@ class DescriptorLine : public Line {
   bool CarrierDetect() override;
   bool ClearToSend() override;
   int WaitDescriptor() const override { return readFd_; }
-  bool HangUpEndsWait() const override { return true; }
+  // Until the line has seen a hang-up; one seen (on a write, say) the host's
+  // look reports at no cost.
+  bool HangUpEndsWait() const override { return !hungUp_; }
   // A wait that found bytes and no hang-up lets the next read go without a
   // look first, and a short read then counts as having taken them all; a wait
   // that found nothing answers the next read. Each answer serves once, and
