@@ -19,8 +19,9 @@ constexpr auto kStaleAfter = std::chrono::milliseconds(4);  // a paste's echoes 
 constexpr int kReleaseFlushMs = 2000;         // how long the last bytes may take at the end
 constexpr size_t kWriteChunk = 4096;
 // A door sending bytes looks at the clock for stale bytes once in this many
-// bytes, not at every one (the bytes are pushed out when it waits anyway).
-constexpr size_t kBytesPerStaleCheck = 16;
+// bytes, not at every one (the bytes are pushed out when it waits anyway, and
+// at each look at the line while it works).
+constexpr size_t kBytesPerStaleCheck = 256;
 
 bool DescriptorOpen(int fd) { return fd >= 0; }
 

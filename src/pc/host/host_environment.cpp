@@ -24,8 +24,9 @@ namespace {
 constexpr auto kDevicePollInterval = std::chrono::milliseconds(1);
 constexpr auto kDrawInterval = std::chrono::milliseconds(5);
 // Each look at the devices and the screen reads the clock; a door sending byte
-// by byte passes several pump points a byte, each well under a microsecond.
-constexpr int kPumpPointsPerLook = 64;
+// by byte passes several pump points a byte, each well under a microsecond, so
+// this many of them take far less than the millisecond between device looks.
+constexpr int kPumpPointsPerLook = 256;
 constexpr int kHardwareWaitMs = 2;     // the program waits on CTS or the transmitter
 constexpr int kUnwatchedLineMs = 10;   // a line with no descriptor to wait on
 constexpr int kHostWaitMs = 10;        // a file lock held by another program
