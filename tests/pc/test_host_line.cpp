@@ -183,6 +183,23 @@ TEST_F(SocketLine, BrokenPipeIsALostCarrierNotASignal) {
   EXPECT_FALSE(line->ClearToSend());
 }
 
+// A push tries the socket without waiting: a full one keeps the bytes for
+// later and holds nobody up; once the caller reads, they go.
+TEST_F(SocketLine, APushIntoAFullSocketKeepsTheBytesWithoutWaiting) {
+  std::string filler(4096, '.');
+  size_t filled = 0;
+  for (ssize_t n; (n = send(door, filler.data(), filler.size(), MSG_DONTWAIT)) > 0;) filled += static_cast<size_t>(n);
+  line->Write('!');
+  line->PushOut();
+  EXPECT_TRUE(line->HoldsOutput());
+  EXPECT_TRUE(line->CarrierDetect());
+  std::string got = ReadFromFd(caller, filled);
+  line->PushOut();
+  EXPECT_FALSE(line->HoldsOutput());
+  EXPECT_EQ(got.size(), filled);
+  EXPECT_EQ(ReadFromFd(caller, 1), "!");
+}
+
 TEST_F(SocketLine, AFullSocketIsWaitedForNotDroppedFrom) {
   int small = 4096;
   setsockopt(door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);

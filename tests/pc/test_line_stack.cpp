@@ -51,6 +51,8 @@ class ProbeEndpoint : public Line {
   bool CarrierDetect() override { return real_->CarrierDetect(); }
   bool ClearToSend() override { return real_->ClearToSend(); }
   int WaitDescriptor() const override { return real_->WaitDescriptor(); }
+  bool HangUpEndsWait() const override { return real_->HangUpEndsWait(); }
+  void TakeWaitEvents(short revents) override { real_->TakeWaitEvents(revents); }
   void Release() override { real_->Release(); }
 
   bool holds = false;
@@ -286,6 +288,65 @@ TEST(LineStackOnTheHost, AHangUpBehindQueuedBytesDropsThemAtOnce) {
       uint8_t buffer[16];
       EXPECT_EQ(line.stack->ReadAvailable(buffer, sizeof buffer), 0) << Named(kind, options);
     }
+  }
+}
+
+// The host's wait is the line's look: what it found serves the read straight
+// after it, yet a hang-up behind the bytes it found drops them at once, and a
+// hang-up after them shows at the next look.
+TEST(LineStackOnTheHost, AWaitsAnswerHidesNoHangUp) {
+  for (const EndpointKind& kind : kKinds) {
+    if (!kind.hangsUpByClosing) continue;
+    for (bool hangUpBeforeTheWait : {true, false}) {
+      HostedLine line(kind, {});
+      line.Watch();
+      ASSERT_EQ(write(line.endpoint.caller, "ab", 2), 2) << kind.name;
+      if (hangUpBeforeTheWait) {
+        for (int fd : line.endpoint.keep) close(fd);
+        line.endpoint.keep.clear();
+      }
+      line.SleepAtMost(5000);
+      EXPECT_LT(line.IdleMs(), 2500) << kind.name << ": the bytes did not end the wait";
+      if (hangUpBeforeTheWait) {
+        EXPECT_FALSE(line.stack->CarrierDetect()) << kind.name;
+        EXPECT_FALSE(line.stack->HoldsInput()) << kind.name << ": bytes before a hang-up were kept";
+        continue;
+      }
+      EXPECT_TRUE(line.stack->CarrierDetect()) << kind.name;
+      uint8_t buffer[16];
+      EXPECT_EQ(line.stack->ReadAvailable(buffer, sizeof buffer), 2) << kind.name;
+      for (int fd : line.endpoint.keep) close(fd);
+      line.endpoint.keep.clear();
+      EXPECT_FALSE(line.stack->CarrierDetect()) << kind.name << ": the hang-up after the bytes was not seen";
+    }
+  }
+}
+
+// A caller who stopped reading is found gone as the door pushes its bytes out
+// before it sleeps, and the sleep already counts the carrier as lost.
+TEST(LineStackOnTheHost, AHangUpFoundWhilePushingOutIsSeenBeforeTheSleep) {
+  HostedLine line(kKinds[0], {});
+  line.Watch();
+  shutdown(line.endpoint.caller, SHUT_RD);
+  line.machine.Out(kCom1Data, 'x');
+  line.SleepAtMost(1);
+  line.IdleMs();
+  EXPECT_FALSE(line.stack->WantsInput());
+}
+
+// A wait that found nothing answers one look; the hang-up after it shows at the
+// look after that.
+TEST(LineStackOnTheHost, AQuietWaitAnswersOneLookOnly) {
+  for (const EndpointKind& kind : kKinds) {
+    if (!kind.hangsUpByClosing) continue;
+    HostedLine line(kind, {});
+    line.Watch();
+    line.SleepAtMost(1);
+    line.IdleMs();
+    for (int fd : line.endpoint.keep) close(fd);
+    line.endpoint.keep.clear();
+    line.stack->CarrierDetect();
+    EXPECT_FALSE(line.stack->CarrierDetect()) << kind.name;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +19,16 @@ constexpr auto kStaleAfter = std::chrono::milliseconds(4);  // a paste's echoes 
 constexpr int kReleaseFlushMs = 2000;         // how long the last bytes may take at the end
 constexpr size_t kWriteChunk = 4096;
 // A door sending bytes looks at the clock for stale bytes once in this many
-// bytes, not at every one (the bytes are pushed out when it waits anyway).
-constexpr size_t kBytesPerStaleCheck = 16;
+// bytes, not at every one (the bytes are pushed out when it waits anyway, and
+// at each look at the line while it works).
+constexpr size_t kBytesPerStaleCheck = 256;
 
 bool DescriptorOpen(int fd) { return fd >= 0; }
+
+bool IsSocket(int fd) {
+  struct stat st;
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 // The IPv4 address inside an IPv4-mapped IPv6 one (::ffff:192.0.2.7), as a
 // dual-stack listener reports an IPv4 caller.
@@ -59,6 +66,7 @@ DescriptorLine::DescriptorLine(int readFd, int writeFd, bool ownsDescriptors, bo
       writeFd_(writeFd),
       ownsDescriptors_(ownsDescriptors),
       nonBlocking_(nonBlocking),
+      writesSocket_(IsSocket(writeFd)),
       peerAddress_(PeerAddress(readFd)) {}
 
 LineFacts DescriptorLine::Facts() const { return {{"peer.address", peerAddress_}}; }
@@ -78,11 +86,26 @@ void DescriptorLine::UseRawMode(int fd) {
   if (MakeTerminalRaw(fd, saved)) savedTerminals_.push_back(saved);
 }
 
+void DescriptorLine::TakeWaitEvents(short revents) {
+  if (revents == 0) {
+    MarkWaitFound(WaitFound::kQuiet);
+  } else if (revents == POLLIN) {
+    MarkWaitFound(WaitFound::kReadable);
+  } else {
+    waitFound_ = WaitFound::kNothing;  // a hang-up or an error: the read looks for itself
+  }
+}
+
 int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
   FlushIfStale();
   quiet_ = false;
+  WaitFound found = TakeWaitFound();
   if (hungUp_ || max <= 0) return 0;
-  if (!nonBlocking_) {
+  if (found == WaitFound::kQuiet) {
+    MarkQuiet();
+    return 0;
+  }
+  if (!nonBlocking_ && found != WaitFound::kReadable) {
     pollfd p{readFd_, POLLIN, 0};
     if (poll(&p, 1, 0) == 0) MarkQuiet();
     if (p.revents == 0) return 0;
@@ -96,7 +119,12 @@ int DescriptorLine::ReadAvailable(uint8_t* buffer, int max) {
     }
   }
   ssize_t n = read(readFd_, buffer, static_cast<size_t>(max));
-  if (n > 0) return static_cast<int>(n);
+  if (n > 0) {
+    // The wait saw bytes with no hang-up behind them; a read that did not fill
+    // the buffer took them all, so the next read of this look finds it quiet.
+    if (found == WaitFound::kReadable && n < max) MarkWaitFound(WaitFound::kQuiet);
+    return static_cast<int>(n);
+  }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) MarkQuiet();
   if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) HangUp();
   return 0;
@@ -162,20 +190,32 @@ void DescriptorLine::HangUp() {
   out_.clear();
 }
 
+// A blocking descriptor is looked at before each write, so that a full one
+// never holds the program; a socket's send and a non-blocking descriptor's
+// write never wait, so they are tried first and look only when they find no room.
 void DescriptorLine::FlushFor(int timeoutMs) {
+  bool looksFirst = !nonBlocking_ && !writesSocket_;
   while (!out_.empty() && !hungUp_) {
-    if (!WaitWritable(timeoutMs)) return;
-    ssize_t n = write(writeFd_, out_.data(), std::min(out_.size(), kWriteChunk));
+    if (looksFirst && !WaitWritable(timeoutMs)) return;
+    ssize_t n = WriteSome(std::min(out_.size(), kWriteChunk));
     if (n > 0) {
       out_.erase(out_.begin(), out_.begin() + n);
       continue;
     }
     if (n < 0 && errno == EINTR) return;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!looksFirst && !WaitWritable(timeoutMs)) return;
+      continue;
+    }
     HangUp();  // EPIPE, EIO, ECONNRESET: the far side is gone
   }
   if (!out_.empty()) return;
   pendingSince_ = Clock::now();
+}
+
+ssize_t DescriptorLine::WriteSome(size_t count) {
+  if (writesSocket_) return send(writeFd_, out_.data(), count, MSG_DONTWAIT | MSG_NOSIGNAL);
+  return write(writeFd_, out_.data(), count);
 }
 
 void DescriptorLine::FlushIfStale() {

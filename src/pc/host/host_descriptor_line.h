@@ -6,6 +6,8 @@
 // sending. Only Flush and a full buffer wait for a full descriptor.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -38,6 +40,14 @@ class DescriptorLine : public Line {
   bool CarrierDetect() override;
   bool ClearToSend() override;
   int WaitDescriptor() const override { return readFd_; }
+  // Until the line has seen a hang-up; one seen (on a write, say) the host's
+  // look reports at no cost.
+  bool HangUpEndsWait() const override { return !hungUp_; }
+  // A wait that found bytes and no hang-up lets the next read go without a
+  // look first, and a short read then counts as having taken them all; a wait
+  // that found nothing answers the next read. Each answer serves once, and
+  // only just after the wait.
+  void TakeWaitEvents(short revents) override;
   void Release() override;
   // "peer.address": the far side's IPv4 or IPv6 address when the descriptor is
   // an IP socket, empty otherwise.
@@ -65,6 +75,8 @@ class DescriptorLine : public Line {
 
   void FlushIfStale();
   bool WaitWritable(int timeoutMs);
+  // Writes up to count buffered bytes; a socket's send never waits for room.
+  ssize_t WriteSome(size_t count);
   // A read that found readFd_ quiet (no byte, no hang-up) answers the carrier
   // question that comes straight after it, as the line stack asks both at each
   // look: one system call, not two. It answers once, and only just after.
@@ -78,16 +90,32 @@ class DescriptorLine : public Line {
     quietSince_ = Clock::now();
   }
 
+  // What the last wait found, for the read straight after it.
+  enum class WaitFound { kNothing, kQuiet, kReadable };
+  WaitFound TakeWaitFound() {
+    if (waitFound_ == WaitFound::kNothing) return WaitFound::kNothing;
+    WaitFound found = Clock::now() - waitFoundAt_ < kQuietFor ? waitFound_ : WaitFound::kNothing;
+    waitFound_ = WaitFound::kNothing;
+    return found;
+  }
+  void MarkWaitFound(WaitFound found) {
+    waitFound_ = found;
+    waitFoundAt_ = Clock::now();
+  }
+
   static constexpr auto kQuietFor = std::chrono::microseconds(200);
 
   bool ownsDescriptors_;
   bool nonBlocking_;
+  bool writesSocket_;
   bool hungUp_ = false;
   bool released_ = false;
   std::vector<uint8_t> out_;
   Clock::time_point pendingSince_;
   bool quiet_ = false;
   Clock::time_point quietSince_;
+  WaitFound waitFound_ = WaitFound::kNothing;
+  Clock::time_point waitFoundAt_;
   std::vector<SavedTerminal> savedTerminals_;
   std::string peerAddress_;
 };

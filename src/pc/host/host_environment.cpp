@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "pc/host/host_console_directory.h"
@@ -24,7 +25,7 @@ constexpr auto kDevicePollInterval = std::chrono::milliseconds(1);
 constexpr auto kDrawInterval = std::chrono::milliseconds(5);
 // Each look at the devices and the screen reads the clock; a door sending byte
 // by byte passes several pump points a byte, each well under a microsecond, so
-// that this many of them still come to a few microseconds.
+// this many of them take far less than the millisecond between device looks.
 constexpr int kPumpPointsPerLook = 256;
 constexpr int kHardwareWaitMs = 2;     // the program waits on CTS or the transmitter
 constexpr int kUnwatchedLineMs = 10;   // a line with no descriptor to wait on
@@ -151,24 +152,32 @@ int HostEnvironment::SleepTimeoutMs(Machine& machine, bool everyLineHasItsCaller
 // Sleeps until a key or a byte arrives, held output can go on, a signal comes,
 // or the timeout passes. A line is waited on while its caller is there (it
 // reads ahead of its UART, so a hang-up wakes it even behind queued bytes); a
-// sysop terminal that hangs up leaves the set for good.
+// sysop terminal that hangs up leaves the set for good. A line whose hang-up
+// ends the wait is not looked at first (the wait is its look), and hears what
+// the wait found on it for the read that follows.
 void HostEnvironment::Sleep(Machine& machine) {
   std::vector<pollfd> fds;
+  std::vector<std::pair<Line*, size_t>> waited;  // each watched line's place in fds
   bool watchKeys = TerminalPresent() && machine.keys.HasRoom();
   if (watchKeys) fds.push_back({terminal_->KeyDescriptor(), POLLIN, 0});
   bool everyLineHasItsCaller = true;
   for (LineStack* line : lines_) {
     Line& endpoint = line->Endpoint();
     if (endpoint.HoldsOutput() && endpoint.OutputDescriptor() >= 0) fds.push_back({endpoint.OutputDescriptor(), POLLOUT, 0});
-    bool hasItsCaller = line->CarrierDetect() && line->WantsInput();  // one look a line
+    bool carrier = endpoint.HangUpEndsWait() ? line->CarrierAsLastSeen() : line->CarrierDetect();
+    bool hasItsCaller = carrier && line->WantsInput();
     if (!hasItsCaller) everyLineHasItsCaller = false;
     if (endpoint.WaitDescriptor() < 0 || !hasItsCaller) continue;
-    fds.push_back({endpoint.WaitDescriptor(), POLLIN, 0});
+    waited.emplace_back(&endpoint, fds.size());
+    fds.push_back({endpoint.WaitDescriptor(), POLLIN | POLLRDHUP, 0});
   }
   if (SignalWakeDescriptor() >= 0) fds.push_back({SignalWakeDescriptor(), POLLIN, 0});
   size_t consoleFds = fds.size();
   if (console_) console_->AddToPoll(fds);
-  poll(fds.data(), fds.size(), SleepTimeoutMs(machine, everyLineHasItsCaller));
+  int woken = poll(fds.data(), fds.size(), SleepTimeoutMs(machine, everyLineHasItsCaller));
+  if (woken >= 0) {
+    for (const auto& [endpoint, at] : waited) endpoint->TakeWaitEvents(fds[at].revents);
+  }
   if (SignalWakeDescriptor() >= 0 && (fds[consoleFds - 1].revents & POLLIN)) TakeSignalWake();
   if (watchKeys && (fds[0].revents & kGone)) terminalLost_ = true;
   if (console_) console_->TakePollResults(fds.data() + consoleFds, fds.size() - consoleFds);

@@ -15,6 +15,8 @@ class SerialDeviceLine : public DescriptorLine {
   ~SerialDeviceLine() override;
 
   bool CarrierDetect() override;
+  // The carrier is the modem's DCD, which a wait on the port need not see drop.
+  bool HangUpEndsWait() const override { return false; }
   bool ClearToSend() override;
   void SetSpeed(int baud) override;
   void SetModemControl(bool dtr, bool rts) override;

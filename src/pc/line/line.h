@@ -60,6 +60,15 @@ class Line {
   // A descriptor to wait on for incoming bytes or a hang-up; -1 when there is none.
   virtual int WaitDescriptor() const { return -1; }
 
+  // Whether a hang-up the line has not seen yet would end a wait on
+  // WaitDescriptor() (end of file, POLLHUP), so that the host need not look at
+  // the carrier before it waits.
+  virtual bool HangUpEndsWait() const { return false; }
+
+  // What the host's wait on WaitDescriptor() found as it ended (poll's revents
+  // for POLLIN | POLLRDHUP), for the read that comes straight after it.
+  virtual void TakeWaitEvents(short /*revents*/) {}
+
   // Restores the line's settings at program end, leaving the call up.
   virtual void Release() {}
 

@@ -39,7 +39,9 @@ class LineStack final : public Line {
   void Flush() override;
   bool CarrierDetect() override;
   // A read looks at the carrier first (CarrierDetect): what it found stands.
-  bool CarrierAsJustSeen() override { return !lost_ && !watch_.HungUpBySignal(); }
+  bool CarrierAsJustSeen() override { return CarrierAsLastSeen(); }
+  // The carrier as the last look found it, without a new look.
+  bool CarrierAsLastSeen() const { return !lost_ && !watch_.HungUpBySignal(); }
   bool ClearToSend() override { return endpoint_->ClearToSend(); }
   void SetSpeed(int baud) override { endpoint_->SetSpeed(baud); }
   void SetModemControl(bool dtr, bool rts) override { endpoint_->SetModemControl(dtr, rts); }
