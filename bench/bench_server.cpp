@@ -438,6 +438,20 @@ EchoFigures ProbeEchoes(int port) {
 
 const char* Verdict(bool met) { return met ? "ok" : "MISSED"; }
 
+// Removes the server's directory once its last doors have ended: a door still
+// ending removes its console socket from under the removal, which then tries
+// again (for up to 10 s).
+void RemoveServerDirectory(const std::string& dir) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::error_code error;
+  for (;;) {
+    std::filesystem::remove_all(dir, error);
+    if (!error || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (error) std::fprintf(stderr, "bench_server: %s left behind: %s\n", dir.c_str(), error.message().c_str());
+}
+
 // The probe's echoes on a server with no other caller.
 EchoFigures IdleServerEchoes() {
   std::string dir = PrepareServerDirectory(16);
@@ -447,7 +461,7 @@ EchoFigures IdleServerEchoes() {
     Server server(dir, port);
     idle = ProbeEchoes(port);
   }
-  std::filesystem::remove_all(dir);
+  RemoveServerDirectory(dir);
   return idle;
 }
 
@@ -509,7 +523,7 @@ void BenchCallers(int n) {
                 memoryPerDoor, descriptors, n + 1);
     std::fflush(stdout);
   }
-  std::filesystem::remove_all(dir);
+  RemoveServerDirectory(dir);
 }
 
 }  // namespace
