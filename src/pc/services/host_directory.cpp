@@ -185,10 +185,12 @@ bool ReadAndKeepNames(const std::string& directory, std::vector<std::string>& na
   DIR* dir = OpenDirectory(directory, reason);
   if (!dir) return false;
   struct stat st {};
-  int64_t settledBefore =
-      Nanoseconds(now) - (TimesFromThisKernel(dirfd(dir)) ? kSettledOnThisKernelNanoseconds : kSettledNanoseconds);
-  bool settled = fstat(dirfd(dir), &st) == 0 && Nanoseconds(st.st_ctim) < settledBefore &&
-                 Nanoseconds(st.st_mtim) < settledBefore && !OnNetworkFileSystem(dirfd(dir));
+  FileSystemKind kind = FileSystemKindOf(dirfd(dir));
+  int64_t settledBefore = Nanoseconds(now) - (kind == FileSystemKind::kTimesFromThisKernel
+                                                  ? kSettledOnThisKernelNanoseconds
+                                                  : kSettledNanoseconds);
+  bool settled = kind != FileSystemKind::kNetwork && fstat(dirfd(dir), &st) == 0 &&
+                 Nanoseconds(st.st_ctim) < settledBefore && Nanoseconds(st.st_mtim) < settledBefore;
   if (!ReadOpenDirectory(dir, directory, names, reason)) return false;
   if (settled) Keep(KeptListing{directory, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, clockSetting, names});
   return true;

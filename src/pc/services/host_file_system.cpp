@@ -6,9 +6,9 @@
 
 namespace pc {
 
-bool OnNetworkFileSystem(int fd) {
+FileSystemKind FileSystemKindOf(int fd) {
   struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return true;
+  if (fstatfs(fd, &fs) != 0) return FileSystemKind::kNetwork;
   switch (static_cast<uint32_t>(fs.f_type)) {
     case 0x6969:      // NFS
     case 0x517B:      // SMB
@@ -19,25 +19,20 @@ bool OnNetworkFileSystem(int fd) {
     case 0x00C36400:  // Ceph
     case 0x5346414F:  // AFS
     case 0x73757245:  // Coda
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool TimesFromThisKernel(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<uint32_t>(fs.f_type)) {
+      return FileSystemKind::kNetwork;
     case 0xEF53:      // ext2, ext3, ext4
     case 0x58465342:  // XFS
     case 0x9123683E:  // Btrfs
     case 0xF2F52010:  // F2FS
     case 0x01021994:  // tmpfs
-      return true;
+      return FileSystemKind::kTimesFromThisKernel;
     default:
-      return false;
+      return FileSystemKind::kOther;
   }
 }
+
+bool OnNetworkFileSystem(int fd) { return FileSystemKindOf(fd) == FileSystemKind::kNetwork; }
+
+bool TimesFromThisKernel(int fd) { return FileSystemKindOf(fd) == FileSystemKind::kTimesFromThisKernel; }
 
 }  // namespace pc
